@@ -1,0 +1,20 @@
+#!/bin/sh
+# Configures and builds one flavour: native | win64 | win32.  Usage: build.sh <flavour> [targets...]
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+flavour=$1; shift
+dir="$top/build/$flavour"
+case "$flavour" in
+  native) tc="" ;;
+  win64)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-x86_64.cmake" ;;
+  win32)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-i686.cmake -DBV_TESTS=OFF" ;;
+  *) echo "unknown flavour $flavour" >&2; exit 2 ;;
+esac
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release $tc
+fi
+if [ $# -gt 0 ]; then
+  for t in "$@"; do cmake --build "$dir" -j"$(nproc)" --target "$t"; done
+else
+  cmake --build "$dir" -j"$(nproc)"
+fi

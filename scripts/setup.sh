@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what the build and the tests need, when it is missing (Debian).
+set -e
+need=""
+have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+for p in cmake make g++ zlib1g-dev googletest \
+         g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev \
+         wine wine64 xvfb xauth x11-utils imagemagick \
+         python3 unzip zip p7zip-full openssl; do
+  have_pkg "$p" || need="$need $p"
+done
+if [ -n "$need" ]; then
+  echo "Installing:$need"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $need
+fi

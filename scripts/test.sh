@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds everything and runs every test: native (with sanitizers), then Windows under Wine and Xvfb.
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/setup.sh"
+
+"$top/scripts/build.sh" native
+(cd "$top/build/native" && ctest --output-on-failure -j2)
+
+"$top/scripts/build.sh" win32 Brimvault Brimvault_updater
+"$top/scripts/build.sh" win64
+win="$top/build/win64"
+export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# A fresh prefix for every run, so no state of an earlier run leaks in.
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "cd '$win' && ctest --output-on-failure" || status=$?
+wineserver -k 2>/dev/null || true
+exit $status
