@@ -3,7 +3,7 @@
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 flavour=$1; shift
-dir="$top/build/$flavour"
+dir="${BV_BUILD_DIR:-$top/build}/$flavour"
 case "$flavour" in
   native) tc="" ;;
   win64)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-x86_64.cmake" ;;
