@@ -1,0 +1,52 @@
+#pragma once
+// Names of the files of one backup set and the keys of its index file.
+//
+// A set in destination folder D with name N, numbered T, has the stem S = N + "-" + T.
+// Its index file is D + S + ".ini"; the archive of the folder at list position i is
+// D + S + i + ".zip"; the export of the key at list position j is D + S + j + ".reg".
+// The entry identifier S + i (or S + j) is the key of the entry in the index file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/local_date_time.h"
+
+namespace bv {
+
+inline constexpr std::string_view kIndexSectionDirs = "Dirs";
+inline constexpr std::string_view kIndexSectionKeys = "Keys";
+inline constexpr std::string_view kIndexSectionGeneral = "General";
+inline constexpr std::string_view kIndexKeyName = "Name";
+inline constexpr std::string_view kIndexKeyDate = "Date";
+
+// The moment as a day count since 1899-12-30 plus the elapsed fraction of its day.
+double DaysSince18991230(const LocalDateTime& moment);
+
+// Set number T: seconds from 1970-01-01 00:00:00 to `moment`, both on the local clock:
+// (days since 1899-12-30 - 25569) * 86400, rounded to nearest with halves to even.
+std::int64_t BackupSetNumber(const LocalDateTime& moment);
+
+// Destination folder D: the text with "\" appended unless it ends with a separator.
+std::string BackupFolder(std::string_view destination_text);
+
+std::string BackupStem(std::string_view name, std::int64_t set_number);
+std::string EntryIdentifier(std::string_view stem, std::size_t position);
+
+std::string IndexFilePath(std::string_view folder, std::string_view stem);
+std::string FolderArchivePath(std::string_view folder, std::string_view stem, std::size_t position);
+std::string KeyExportPath(std::string_view folder, std::string_view stem, std::size_t position);
+
+// What readers rebuild from an index file path and an entry identifier.
+std::string ArchivePathOfEntry(std::string_view index_path, std::string_view identifier);
+std::string ExportPathOfEntry(std::string_view index_path, std::string_view identifier);
+// The stem of a set as readers take it: the index file name without its extension.
+std::string StemOfIndexFile(std::string_view index_path);
+
+// False for a backup name that cannot make a set that reads back: one holding a
+// character a file name cannot contain (\ / : * ? " < > | or a control character),
+// or one that would change its index keys when read back ("=", a blank at either
+// end, a leading ";" or "[").
+bool IsUsableBackupName(std::string_view name);
+
+}  // namespace bv
