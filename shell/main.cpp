@@ -1,0 +1,52 @@
+// Brimvault: start as a single instance, create the main window, run its message loop.
+#include <windows.h>
+#include <commctrl.h>
+#include <exception>
+#include <ole2.h>
+
+#include "shell/main_window.h"
+#include "shell/features.h"
+#include "win/message_box.h"
+#include "win/message_pump.h"
+#include "win/unique_handle.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    // The program may be started from a download folder: never load DLLs from there.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+    SetLastError(0);
+    bv::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
+    DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
+        if (HWND running = FindWindowW(nullptr, L"Brimvault")) {
+            ShowWindow(running, SW_RESTORE);
+            SetForegroundWindow(running);
+        }
+        mutex.release();  // the process ends; the system closes it
+        return 0;
+    }
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
+                                             ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+    OleInitialize(nullptr);
+
+    try {
+        bv::TfmMain* form = bv::TfmMain::Create(instance);
+        if (!form) return 1;
+        bv::RegisterFeatures(*form);
+        try {
+            form->FormShow();
+        } catch (const std::exception& e) {
+            // The show sequence stops at the failing step; the window stays usable.
+            ShowWindow(form->Handle(), SW_SHOW);
+            bv::ShowMessage(bv::MsgKind::Error, e.what());
+        }
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) bv::DispatchOne(msg);
+    } catch (const std::exception& e) {
+        bv::ShowMessage(bv::MsgKind::Error, e.what());
+    }
+    OleUninitialize();
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Numbers of Brimvault's messages in its string table (resources/strings.rc).
+// Ranges: 650xx the window and engine, 651xx source lists and settings, 652xx restore and sets,
+// 653xx skins and update check.
+
+#define IDS_ERR_SAVE_KEY 65012
+#define IDS_ARCHIVE_COMMENT 65026
+#define IDS_ERR_SAVE_DIR 65027
+#define IDS_BACKUP_DONE 65036
+#define IDS_PAR 65044
+
+#define IDS_NO_VERSION_INFO 65050
+#define IDS_CONFIRM_CANCEL_RESTORE 65051
+#define IDS_CANCELLING 65052
+#define IDS_LINK_PREFIX 65053
+#define IDS_COPY_NOTICE 65054
+#define IDS_TAB_SAVE 65055
+#define IDS_TAB_RESTORE 65056
+#define IDS_TAB_SETTINGS 65057

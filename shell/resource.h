@@ -1,0 +1,99 @@
+#pragma once
+// Resource numbers of Brimvault's window. Control names follow the window's own names
+// (prefix of the control kind), so tests and handlers can refer to them by name.
+
+#define IDI_BRIMVAULT 1
+#define IDR_MANIFEST 1
+#define IDR_POPUPS 200
+#define IDB_PICTURE 201
+
+#define IDD_MAIN 100
+#define IDD_TAB_SAVE 101
+#define IDD_TAB_RESTORE 102
+#define IDD_TAB_SETTINGS 103
+#define IDD_WAIT 104
+#define IDD_STATUS 105
+
+#define IDC_PageControl 1000
+
+// tsSave
+#define IDC_gbDirToSave 1001
+#define IDC_lbDirForSave 1002
+#define IDC_eDirForAddToSaveList 1003
+#define IDC_btSelectDirForSave 1004
+#define IDC_btReplaceDir 1005
+#define IDC_btAddDir 1006
+#define IDC_btDelDir 1007
+#define IDC_btDelDirDoesntExist 1008
+#define IDC_gbKeyToSave 1009
+#define IDC_lbKeyForSave 1010
+#define IDC_eKeyForAddToSaveList 1011
+#define IDC_btReplaceKey 1012
+#define IDC_btAddKey 1013
+#define IDC_btDelKey 1014
+#define IDC_btDelKeyDoesntExist 1015
+#define IDC_Label1 1016
+#define IDC_eDirDestinationSave 1017
+#define IDC_eSelectDestinationSave 1018
+#define IDC_Label3 1019
+#define IDC_eNameForSave 1020
+#define IDC_btMakeSave 1021
+
+// tsRestore
+#define IDC_gbWhereSave 1030
+#define IDC_eDirWhereSave 1031
+#define IDC_btSelectWhereSave 1032
+#define IDC_gbListSave 1033
+#define IDC_lbSaveFound 1034
+#define IDC_gbSettingsRestore 1035
+#define IDC_cbCleanDirBeforeRestore 1036
+#define IDC_cbEraseFileOnRestore 1037
+#define IDC_cbCleanKeyBeforeRestore 1038
+#define IDC_cbEraseKeyOnRestore 1039
+#define IDC_btRestoreSave 1040
+
+// tsSettings
+#define IDC_gbSkin 1050
+#define IDC_Label2 1051
+#define IDC_cbSkinSelected 1052
+#define IDC_gbSettingsSave 1053
+#define IDC_Label4 1054
+#define IDC_seCompressLevel 1055
+#define IDC_seCompressLevelSpin 1056
+#define IDC_gbUpdateProgram 1057
+#define IDC_cbCheckUpdate 1058
+#define IDC_btCheckUpdate 1059
+#define IDC_gbDivers 1060
+#define IDC_cbUseCorbeille 1061
+#define IDC_Image1 1062
+#define IDC_lVersion 1063
+#define IDC_lLink 1064
+#define IDC_lCopy 1065
+
+// Overlay panels
+#define IDC_pWait 1070
+#define IDC_Label7 1071
+#define IDC_pStatus 1072
+#define IDC_lWait 1073
+#define IDC_lStatus 1074
+#define IDC_pbStatus 1075
+#define IDC_Label5 1076
+#define IDC_pbStatusTotal 1077
+#define IDC_btCancel 1078
+
+// Tab sheets (child windows of the page control)
+#define IDC_tsSave 1090
+#define IDC_tsRestore 1091
+#define IDC_tsSettings 1092
+
+// Popup menu lines
+#define IDM_pmmiDelDir 1101
+#define IDM_pmmiDelAllDir 1102
+#define IDM_pmmiDelKey 1103
+#define IDM_pmmiDelAllKey 1104
+#define IDM_pmmiSaveRefresh 1105
+#define IDM_pmmiDelSelectedSave 1106
+#define IDM_pmmiDelAllSave 1107
+
+// Hints: the string resource of a control's hint is its number plus this offset.
+#define IDS_HINT_OFFSET 20000
