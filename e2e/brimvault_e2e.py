@@ -1,0 +1,567 @@
+#!/usr/bin/env python3
+"""End-to-end harness: starts Windows programs under Wine and works their windows from outside.
+
+A Session owns one Wine prefix, one X display (the current one, or a private Xvfb), one
+long-lived bvdrive.exe (the driver, a console program in the same prefix that answers one JSON
+line per request) and the programs it started. Windows are Window objects; message boxes are
+MessageBox objects.
+
+    with Session() as s:
+        app = s.start_app(ids_header="shell/resource_ids.h")      # copies Brimvault.exe, waits for its window
+        app.ctl("IDC_EDIT_NAME").set_text("Essai")
+        app.ctl("IDC_BT_MAKE_SAVE").click()
+        box = app.wait_message_box()
+        assert box.caption == "Information"
+        box.press("ok")
+        s.screenshot("after.png")
+        app.close()
+
+Configuration comes from the environment that ctest sets (BV_E2E_DRIVER, BV_E2E_PREFIX,
+BV_E2E_BUILD_DIR, BV_E2E_APP, BV_E2E_APP_IDS, BV_E2E_FIXTURE, BV_E2E_FIXTURE_IDS) or from the
+constructor's arguments. Standard library only.
+"""
+
+import json
+import os
+import queue
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+WINE_ENV = {
+    "WINEDEBUG": "-all",
+    "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+}
+
+# Message box button ids (winuser.h).
+IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO = 1, 2, 3, 4, 5, 6, 7
+
+
+class DriverError(Exception):
+    """The driver refused a request or the program under test did not answer."""
+
+
+def parse_ids(header_path):
+    """Returns {name: number} of every `#define NAME <number>` line of a resource ids header."""
+    ids = {}
+    pattern = re.compile(r"^\s*#\s*define\s+([A-Za-z_]\w*)\s+\(?\s*(-?(?:0[xX][0-9a-fA-F]+|\d+))\s*\)?\s*(?://.*|/\*.*)?$")
+    with open(header_path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            m = pattern.match(line)
+            if m:
+                ids[m.group(1)] = int(m.group(2), 0)
+    return ids
+
+
+def wait_until(test, timeout=10.0, interval=0.05, what="condition"):
+    """Polls test() until it returns something true; returns that value or raises TimeoutError."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = test()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise TimeoutError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def _escape(field):
+    field = str(field)
+    return field.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
+
+
+def _ms(seconds):
+    return str(int(seconds * 1000))
+
+
+def make_prefix(prefix, fresh=False):
+    """Creates the Wine prefix (removing an old one first when fresh) and waits until it is ready."""
+    env = dict(os.environ, WINEPREFIX=prefix, **WINE_ENV)
+    if fresh and os.path.exists(prefix):
+        subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        shutil.rmtree(prefix)
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        os.makedirs(prefix, exist_ok=True)
+        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Xvfb:
+    """A private X server for when no DISPLAY is set."""
+
+    def __init__(self, geometry="1280x1024x24"):
+        self.process = None
+        for number in range(90 + os.getpid() % 300, 1000):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            self.display = f":{number}"
+            self.process = subprocess.Popen(
+                ["Xvfb", self.display, "-screen", "0", geometry, "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{number}") or self.process.poll() is not None,
+                           timeout=10, what="Xvfb")
+            except TimeoutError:
+                pass
+            if self.process.poll() is None:
+                return
+        raise RuntimeError("could not start Xvfb")
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+class Program:
+    """A Windows program started under Wine (the Unix process is the Windows process)."""
+
+    def __init__(self, session, exe, args, cwd, log_path):
+        self.session = session
+        self.exe = exe
+        self.log_path = log_path
+        self._log = open(log_path, "ab")
+        self.process = subprocess.Popen(["wine", exe, *args], cwd=cwd, env=session.env,
+                                        stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait(self, timeout=10.0):
+        """Waits for the program to end; returns its exit code (raises TimeoutError)."""
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise TimeoutError(f"{os.path.basename(self.exe)} still runs after {timeout} s") from None
+
+    def kill(self):
+        if self.running():
+            self.process.kill()
+            self.process.wait(10)
+        self._log.close()
+
+
+class Window:
+    """One window of the program under test, by handle. Reads go to the driver every time."""
+
+    def __init__(self, session, hwnd, ids=None):
+        self.session = session
+        self.hwnd = str(hwnd)
+        self.ids = ids or {}
+
+    def __repr__(self):
+        return f"Window({self.hwnd})"
+
+    def __eq__(self, other):
+        return isinstance(other, Window) and other.hwnd == self.hwnd
+
+    def __hash__(self):
+        return hash(self.hwnd)
+
+    def _call(self, *args, timeout=None):
+        return self.session.call(args[0], self.hwnd, *args[1:], timeout=timeout)
+
+    # --- reading ---
+    def info(self):
+        """{hwnd, class, text, id, visible, enabled, usable, iconic, pid, tid, style, parent, owner, rect[, checked]}."""
+        return self._call("info")
+
+    @property
+    def text(self):
+        return self._call("get-text")
+
+    @property
+    def cls(self):
+        return self.info()["class"]
+
+    @property
+    def visible(self):
+        """Shown on screen: the window and every parent visible."""
+        return self.info()["visible"]
+
+    @property
+    def enabled(self):
+        """The window's own enabled state."""
+        return self.info()["enabled"]
+
+    @property
+    def usable(self):
+        """Visible and enabled, with every parent: what a user can click."""
+        return self.info()["usable"]
+
+    @property
+    def checked(self):
+        return bool(self.info().get("checked"))
+
+    @property
+    def rect(self):
+        return tuple(self.info()["rect"])
+
+    @property
+    def pid(self):
+        return self.info()["pid"]
+
+    def exists(self):
+        try:
+            self.info()
+            return True
+        except DriverError:
+            return False
+
+    # --- finding children ---
+    def child(self, which):
+        """A descendant control by its dialog id (number) or by its IDC_ name from the ids header."""
+        if isinstance(which, str):
+            if which not in self.ids:
+                raise KeyError(f"{which} is not in the ids header")
+            which = self.ids[which]
+        return Window(self.session, self._call("find", which)["hwnd"], self.ids)
+
+    def find_text(self, text, cls="*"):
+        """A descendant control by its text (mnemonic '&' ignored) and optionally its class."""
+        return Window(self.session, self._call("find-text", cls, text)["hwnd"], self.ids)
+
+    def children(self):
+        """Every descendant as an info dict."""
+        return self._call("children")
+
+    # --- acting ---
+    def click(self, force=False):
+        """Clicks a button (BM_CLICK) or the middle of another control; refuses disabled or hidden
+        windows unless forced. Returns once the click was handled or a modal box opened."""
+        return self._call("click", *(["force"] if force else []))
+
+    def set_text(self, text):
+        """Replaces the text (WM_SETTEXT; an edit box tells its parent EN_CHANGE)."""
+        return self._call("set-text", text)
+
+    def type(self, text):
+        """Types characters at the end of the control's text (WM_CHAR each)."""
+        return self._call("type", text)
+
+    def set_check(self, checked=True):
+        """Clicks a check box if its state differs; returns the state afterwards."""
+        return self._call("set-check", 1 if checked else 0)
+
+    def key(self, chord):
+        """Presses a key on the control through the system input queue: "Delete", "Ctrl+Delete",
+        "F5", "Return", "Shift+Tab", "a". The control's window comes to the front and gets the focus."""
+        return self._call("key", chord)
+
+    def post_key(self, chord):
+        """Posts WM_KEYDOWN/WM_KEYUP to the control (no focus change, no modifier state)."""
+        return self._call("post-key", chord)
+
+    def focus(self):
+        return self._call("focus")
+
+    def command(self, command_id, code=0):
+        """Posts WM_COMMAND to this window, as a menu line or accelerator would."""
+        if isinstance(command_id, str):
+            command_id = self.ids[command_id]
+        return self._call("command", command_id, code)
+
+    def post(self, msg, wparam=0, lparam=0):
+        return self._call("post", msg, wparam, lparam)
+
+    def send(self, msg, wparam=0, lparam=0):
+        return self._call("send", msg, wparam, lparam)
+
+    def settle(self, timeout=5.0):
+        """Waits until the window's thread is back in a message loop; False if it stays busy."""
+        return self._call("settle", _ms(timeout), timeout=timeout * 2 + 10)["settled"]
+
+    # --- lists and combo boxes ---
+    def list(self):
+        """{count, items: [texts], selected: [indices]} of a list box or combo box."""
+        return self._call("list")
+
+    def items(self):
+        return self.list()["items"]
+
+    def selected(self):
+        """Selected indices (one at most in a single-selection list)."""
+        return self.list()["selected"]
+
+    def _line(self, which):
+        if isinstance(which, int):
+            return which
+        items = self.items()
+        if which not in items:
+            raise DriverError(f"no line {which!r} in {items}")
+        return items.index(which)
+
+    def select(self, which):
+        """Selects a line by index or text and notifies the parent as a click would."""
+        return self._call("list-select", self._line(which))
+
+    def double_click(self, which):
+        """Selects a line and notifies the parent of a double click."""
+        return self._call("list-dblclick", self._line(which))
+
+    # --- tabs, progress bars ---
+    def tabs(self):
+        """{count, current, items: [captions]} of a tab control."""
+        return self._call("tabs")
+
+    def select_tab(self, which):
+        """Selects a tab by index or caption (spaces around it ignored); returns the current index."""
+        if not isinstance(which, int):
+            captions = [c.strip() for c in self.tabs()["items"]]
+            which = captions.index(which.strip())
+        return self._call("tab-select", which)
+
+    def progress(self):
+        """{pos, min, max} of a progress bar."""
+        return self._call("progress")
+
+    # --- top-level windows ---
+    def close(self, timeout=3.0, system_menu=False):
+        """Asks the window to close (WM_CLOSE, or the system menu's Close); True when it is gone."""
+        args = ["close", _ms(timeout)] + (["sys"] if system_menu else [])
+        return self._call(*args, timeout=timeout + 10)["gone"]
+
+    def wait_gone(self, timeout=5.0):
+        return self._call("wait-gone", _ms(timeout), timeout=timeout + 10)["gone"]
+
+    def minimize(self):
+        return self._call("show", "minimize")
+
+    def restore(self):
+        return self._call("show", "restore")
+
+
+class MessageBox:
+    """A dialog box (#32770) of the program under test, as read when it appeared."""
+
+    def __init__(self, session, data):
+        self.session = session
+        self.data = data
+        self.hwnd = data["hwnd"]
+        self.caption = data["caption"]
+        self.text = data["text"]
+        self.buttons = data["buttons"]
+
+    def __repr__(self):
+        return f"MessageBox({self.caption!r}, {self.text!r}, {self.button_texts()})"
+
+    def button_texts(self):
+        return [b["text"].replace("&", "") for b in self.buttons]
+
+    def button_ids(self):
+        return [b["id"] for b in self.buttons]
+
+    def press(self, which, timeout=5.0):
+        """Presses a button by id (IDYES...), common name ("yes", "no", "ok", "cancel") or caption.
+        Returns True once the box is gone."""
+        return self.session.call("press", self.hwnd, which, _ms(timeout), timeout=timeout + 10)["gone"]
+
+    def window(self):
+        return Window(self.session, self.hwnd)
+
+
+class Session:
+    """One Wine prefix, one display, one driver, and the programs started in them."""
+
+    def __init__(self, prefix=None, driver=None, build_dir=None, work_dir=None, name=None, own_prefix=True):
+        env = os.environ
+        self.build_dir = build_dir or env.get("BV_E2E_BUILD_DIR") or os.getcwd()
+        self.prefix = prefix or env.get("BV_E2E_PREFIX") or os.path.join(self.build_dir, "e2e", "wineprefix")
+        self.driver_exe = driver or env.get("BV_E2E_DRIVER") or os.path.join(self.build_dir, "e2e", "bvdrive.exe")
+        self.name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0] or "e2e"
+        self.work_dir = work_dir or os.path.join(self.build_dir, "e2e", "work", self.name)
+        # Stopping the Wine server at the end is only right when the prefix is ours alone.
+        self.own_prefix = own_prefix
+        self.programs = []
+        self.xvfb = None
+        self.driver = None
+        self._answers = queue.Queue()
+        self.env = None
+
+    # --- life ---
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def start(self):
+        if os.path.exists(self.work_dir):
+            shutil.rmtree(self.work_dir)
+        os.makedirs(self.work_dir)
+        make_prefix(self.prefix)
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, **WINE_ENV)
+        if not self.env.get("DISPLAY"):
+            self.xvfb = Xvfb()
+            self.env["DISPLAY"] = self.xvfb.display
+        log = open(os.path.join(self.work_dir, "bvdrive.log"), "ab")
+        self.driver = subprocess.Popen(["wine", self.driver_exe], env=self.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=log, cwd=self.work_dir)
+        log.close()
+        threading.Thread(target=self._read_answers, daemon=True).start()
+        self.call("ping", timeout=60)
+
+    def stop(self):
+        if self.driver and self.driver.poll() is None:
+            try:
+                self.driver.stdin.write(b"quit\n")
+                self.driver.stdin.flush()
+                self.driver.wait(5)
+            except (OSError, subprocess.TimeoutExpired):
+                self.driver.kill()
+        for program in self.programs:
+            program.kill()
+        if self.own_prefix and self.env:
+            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.xvfb:
+            self.xvfb.stop()
+            self.xvfb = None
+
+    def _read_answers(self):
+        for line in self.driver.stdout:
+            self._answers.put(line)
+        self._answers.put(None)
+
+    # --- driver ---
+    def call(self, command, *args, timeout=None):
+        """Sends one request to the driver and returns its value; raises DriverError on refusal."""
+        line = "\t".join(_escape(f) for f in (command, *args)) + "\n"
+        self.driver.stdin.write(line.encode("utf-8"))
+        self.driver.stdin.flush()
+        try:
+            raw = self._answers.get(timeout=timeout or 60)
+        except queue.Empty:
+            raise DriverError(f"driver gave no answer to {command}") from None
+        if raw is None:
+            raise DriverError("driver ended")
+        answer = json.loads(raw.decode("utf-8"))
+        if not answer.get("ok"):
+            raise DriverError(f"{command} {' '.join(map(str, args))}: {answer.get('error')}")
+        return answer.get("value")
+
+    # --- programs and windows ---
+    def launch(self, exe, *args, cwd=None):
+        """Starts a Windows program under Wine in the background."""
+        index = len(self.programs)
+        log_path = os.path.join(self.work_dir, f"{os.path.basename(exe)}.{index}.log")
+        program = Program(self, exe, args, cwd or os.path.dirname(exe), log_path)
+        self.programs.append(program)
+        return program
+
+    def copy_program(self, exe, subdir="app"):
+        """Copies a program into a fresh folder of the work folder (its settings file goes beside it)."""
+        folder = os.path.join(self.work_dir, subdir)
+        os.makedirs(folder, exist_ok=True)
+        target = os.path.join(folder, os.path.basename(exe))
+        shutil.copy2(exe, target)
+        return target
+
+    def wait_window(self, title, cls="", pid=0, timeout=20.0, ids=None):
+        """Waits for a visible top-level window with this exact title."""
+        info = self.call("wait-window", title, cls, pid, _ms(timeout), timeout=timeout + 10)
+        return Window(self, info["hwnd"], ids)
+
+    def windows(self, title="", cls="", pid=0, include_hidden=False):
+        """Top-level windows (info dicts) of other processes matching the title/class/pid."""
+        return self.call("windows", title, cls, pid, "all" if include_hidden else "")
+
+    def foreground(self):
+        info = self.call("foreground")
+        return Window(self, info["hwnd"]) if info else None
+
+    def message_boxes(self, pid=0, exclude=(), caption=""):
+        excluded = ",".join(w.hwnd if isinstance(w, Window) else str(w) for w in exclude)
+        return [MessageBox(self, d) for d in self.call("dialogs", pid, excluded, caption)]
+
+    def wait_message_box(self, pid, timeout=10.0, exclude=(), caption=""):
+        """Waits for a visible top-level dialog box (#32770) of the process, other than `exclude`."""
+        excluded = ",".join(w.hwnd if isinstance(w, Window) else str(w) for w in exclude)
+        return MessageBox(self, self.call("wait-dialog", pid, _ms(timeout), excluded, caption, timeout=timeout + 10))
+
+    def no_message_box(self, pid, exclude=(), wait=0.5):
+        """True when no dialog box of the process shows up within `wait` seconds."""
+        try:
+            self.wait_message_box(pid, timeout=wait, exclude=exclude)
+            return False
+        except DriverError:
+            return True
+
+    def screenshot(self, name):
+        """Saves the whole X screen as PNG in the work folder (or at an absolute path); returns the path."""
+        path = name if os.path.isabs(name) else os.path.join(self.work_dir, name)
+        if not path.endswith(".png"):
+            path += ".png"
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        return path
+
+    def start_app(self, exe=None, ids_header=None, title="Brimvault", timeout=30.0, copy=True):
+        """Starts Brimvault (a copy in the work folder by default) and waits for its main window."""
+        exe = exe or os.environ.get("BV_E2E_APP")
+        if not exe:
+            raise RuntimeError("no program to start (BV_E2E_APP)")
+        ids_header = ids_header or os.environ.get("BV_E2E_APP_IDS")
+        ids = parse_ids(ids_header) if ids_header and os.path.exists(ids_header) else {}
+        if copy:
+            exe = self.copy_program(exe)
+        program = self.launch(exe)
+        window = self.wait_window(title, timeout=timeout, ids=ids)
+        return App(self, program, window, ids)
+
+
+class App:
+    """A started program with its main window."""
+
+    def __init__(self, session, program, window, ids):
+        self.session = session
+        self.program = program
+        self.window = window
+        self.ids = ids
+        self.pid = window.pid
+        self.folder = os.path.dirname(program.exe)
+
+    def ctl(self, which):
+        """A control of the main window by IDC_ name or number."""
+        return self.window.child(which)
+
+    def wait_message_box(self, timeout=10.0, caption=""):
+        """The next dialog box of the program other than its main window."""
+        return self.session.wait_message_box(self.pid, timeout=timeout, exclude=[self.window], caption=caption)
+
+    def message_boxes(self):
+        return self.session.message_boxes(self.pid, exclude=[self.window])
+
+    def no_message_box(self, wait=0.5):
+        return self.session.no_message_box(self.pid, exclude=[self.window], wait=wait)
+
+    def close(self, timeout=10.0):
+        """Closes the main window and waits for the process to end; returns its exit code."""
+        if not self.window.close(timeout):
+            raise DriverError("the main window did not close")
+        return self.program.wait(timeout)
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[1] == "fresh-prefix":
+        prefix = os.environ.get("BV_E2E_PREFIX") or (argv[2] if len(argv) > 2 else None)
+        if not prefix:
+            print("usage: brimvault_e2e.py fresh-prefix [prefix]  (or BV_E2E_PREFIX)", file=sys.stderr)
+            return 2
+        make_prefix(prefix, fresh=True)
+        ok = os.path.exists(os.path.join(prefix, "system.reg"))
+        print(f"prefix {prefix}: {'ready' if ok else 'FAILED'}")
+        return 0 if ok else 1
+    print("usage: brimvault_e2e.py fresh-prefix [prefix]", file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,41 @@
+#pragma once
+// Reading windows of another process: texts, classes, states, and finding them.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace bvdrive {
+
+// Timeout of every message the driver sends to the program under test.
+inline constexpr UINT kSendTimeoutMs = 5000;
+
+HWND ParseHwnd(const std::string& text);
+std::string HwndText(HWND hwnd);
+
+std::wstring ClassOf(HWND hwnd);
+// The window's text through WM_GETTEXT (edit contents, captions, labels).
+std::wstring TextOf(HWND hwnd);
+// Compares a caption with '&' mnemonics removed on both sides.
+bool SameCaption(const std::wstring& a, const std::wstring& b);
+
+// Visible and enabled, with every ancestor visible and enabled: what a user can click.
+bool Usable(HWND hwnd);
+bool ShownOnScreen(HWND hwnd);
+
+DWORD ProcessOf(HWND hwnd);
+
+std::vector<HWND> TopLevelWindows();
+std::vector<HWND> Descendants(HWND parent);
+
+// Description of one window as a JSON object.
+std::string Describe(HWND hwnd);
+
+// Sends WM_NULL twice: once the target thread has taken the messages posted before, and once
+// more after it went back to its message loop (or into a modal loop).
+bool Settle(HWND hwnd, UINT timeoutMs = kSendTimeoutMs);
+
+// Sends with a timeout; false when the target did not answer.
+bool SendTimed(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, UINT timeoutMs = kSendTimeoutMs);
+
+}  // namespace bvdrive
