@@ -1,0 +1,42 @@
+#pragma once
+// Numbers of the skin demo window.
+#define IDD_DEMO 100
+#define IDD_DEMO_PAGE1 101
+#define IDD_DEMO_PAGE2 102
+#define IDD_DEMO_PAGE3 103
+#define IDD_DEMO_PANEL 104
+#define IDR_DEMO_MENU 200
+
+#define IDC_TAB 1000
+#define IDC_GROUP1 1001
+#define IDC_LIST 1002
+#define IDC_EDIT 1003
+#define IDC_BROWSE 1004
+#define IDC_ADD 1005
+#define IDC_REMOVE 1006
+#define IDC_LABEL 1007
+#define IDC_NAME 1008
+#define IDC_MAKE 1009
+#define IDC_CHECK1 1010
+#define IDC_CHECK2 1011
+#define IDC_CHECK3 1012
+#define IDC_GROUP2 1013
+#define IDC_SKINS 1014
+#define IDC_LEVEL 1015
+#define IDC_SPIN 1016
+#define IDC_VERSION 1017
+#define IDC_LINK 1018
+#define IDC_PANEL_TITLE 1019
+#define IDC_PANEL_STATUS 1020
+#define IDC_BAR1 1021
+#define IDC_BAR2 1022
+#define IDC_CANCEL 1023
+#define IDC_PANEL_LABEL 1024
+#define IDC_RADIO1 1025
+#define IDC_RADIO2 1026
+#define IDC_DISABLED 1027
+#define IDC_GROUP3 1028
+#define IDC_PICTURE 1029
+
+#define IDM_REMOVE 1101
+#define IDM_CLEAR 1102
