@@ -1,0 +1,54 @@
+#include "updater/paths.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "win/text.h"
+
+namespace bv::updater {
+
+std::string OwnProgramPath() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
+        buffer.resize(buffer.size() * 2);  // long paths
+    }
+}
+
+std::string ChangeExtension(const std::string& path, const std::string& extension) {
+    size_t nameStart = path.find_last_of("\\/:");
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) return path + extension;
+    return path.substr(0, dot) + extension;
+}
+
+std::string FileNamePart(const std::string& path) {
+    size_t nameStart = path.find_last_of("\\/:");
+    return nameStart == std::string::npos ? path : path.substr(nameStart + 1);
+}
+
+bool FileExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFileUtf8(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != FALSE; }
+
+std::string TempFolder() {
+    DWORD n = GetEnvironmentVariableW(L"TEMP", nullptr, 0);
+    std::string folder;
+    if (n > 0) {
+        std::wstring value(n, L'\0');
+        DWORD got = GetEnvironmentVariableW(L"TEMP", value.data(), n);
+        value.resize(got < n ? got : 0);
+        folder = Narrow(value);
+    }
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
+    return folder;
+}
+
+}  // namespace bv::updater
