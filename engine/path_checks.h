@@ -1,0 +1,12 @@
+#pragma once
+// Existence tests for files and folders, and the trailing separator rule for folder paths.
+#include <string>
+
+namespace bv {
+
+bool FileExists(const std::string& path);       // a file, not a folder
+bool DirectoryExists(const std::string& path);  // a folder
+// The path with one "\" at its end (unchanged when it already ends with "\" or "/").
+std::string WithTrailingSeparator(std::string path);
+
+}  // namespace bv

@@ -1,0 +1,26 @@
+#pragma once
+// The three uses of the system's registry console tool (reg.exe): export a key with all its
+// sub-keys and values to a .reg file, import such a file, delete a key. Each runs hidden, waits
+// without time-out and returns the tool's exit code: 0 on success, kRunFailed (run_and_wait.h)
+// when it could not be started.
+#include <string>
+
+namespace bv {
+
+// The system folder followed by "reg.exe".
+std::string RegistryToolPath();
+
+// The parameters of each command line; every key path and file path is quoted so that blanks,
+// a closing "\" and double quotes reach the tool unchanged.
+std::string ExportParameters(const std::string& keyPath, const std::string& regFile);
+std::string ImportParameters(const std::string& regFile);
+std::string DeleteParameters(const std::string& keyPath);
+
+// Removes an existing regFile first: the tool would otherwise ask whether to overwrite it and,
+// with no input to read, wait forever. When the old file cannot be removed, the tool is not
+// run and the result is kRunFailed.
+int ExportKey(const std::string& keyPath, const std::string& regFile);
+int ImportKeyFile(const std::string& regFile);
+int DeleteKey(const std::string& keyPath);
+
+}  // namespace bv

@@ -1,0 +1,61 @@
+#include "engine/resource_file.h"
+#include "engine/path_checks.h"
+#include "win/text.h"
+#include "win/unique_handle.h"
+
+#include <stdexcept>
+
+namespace bv {
+
+namespace {
+
+struct ResourceBytes {
+    const void* data = nullptr;
+    DWORD size = 0;
+};
+
+ResourceBytes FindRawResource(const std::string& name) {
+    std::wstring wideName = Widen(name);
+    HRSRC info = FindResourceW(nullptr, wideName.c_str(), RT_RCDATA);
+    if (!info) throw std::runtime_error("Ressource introuvable: " + name);
+    HGLOBAL loaded = LoadResource(nullptr, info);
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    if (!data) throw std::runtime_error("Ressource illisible: " + name);
+    return {data, SizeofResource(nullptr, info)};
+}
+
+[[noreturn]] void FailWriting(const std::wstring& path, UniqueFile& file, DWORD error) {
+    file.reset();
+    DeleteFileW(path.c_str());
+    throw std::runtime_error("Impossible d'écrire le fichier " + Narrow(path) + ": " + ErrorText(error));
+}
+
+}  // namespace
+
+bool ExtractResourceToFile(const std::string& name, const std::string& path) {
+    std::wstring widePath = Widen(path);
+    if (FileExists(path)) {
+        DeleteFileW(widePath.c_str());
+        if (FileExists(path)) return false;
+    }
+
+    ResourceBytes resource = FindRawResource(name);
+
+    UniqueFile file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        DWORD error = GetLastError();
+        throw std::runtime_error("Impossible de créer le fichier " + path + ": " + ErrorText(error));
+    }
+    DWORD written = 0;
+    if (!WriteFile(file.get(), resource.data, resource.size, &written, nullptr) || written != resource.size)
+        FailWriting(widePath, file, GetLastError());
+    if (!CloseHandle(file.release())) {
+        DWORD error = GetLastError();
+        DeleteFileW(widePath.c_str());
+        throw std::runtime_error("Impossible d'écrire le fichier " + path + ": " + ErrorText(error));
+    }
+    return FileExists(path);
+}
+
+}  // namespace bv
