@@ -33,6 +33,18 @@ TEST(RunAndWait, ChildExitingWithTheStillActiveValueIsNotWaitedForForever) {
     EXPECT_EQ(bv::RunAndWait(ChildPath(), "exit 259", true, 5000), 259);
 }
 
+TEST(RunAndWait, ProgramPathWithBlanksStartsThatProgram) {
+    bv::test::ScratchFolder folder("bv engine dossier avec blancs");
+    std::string copy = folder.path() + "enfant test.exe";
+    ASSERT_TRUE(CopyFileW(bv::Widen(ChildPath()).c_str(), bv::Widen(copy).c_str(), FALSE));
+    std::string report = folder.path() + "args.txt";
+    std::string parameters = "args ";
+    parameters += bv::QuoteArgument(report);
+    parameters += " un";
+    ASSERT_EQ(bv::RunAndWait(copy, parameters, true, 0), 1);
+    EXPECT_EQ(bv::test::ReadFileBytes(report), "un\n--\n\n==\nun\n--\n");
+}
+
 TEST(RunAndWait, MissingProgramGives9999AndSaysSo) {
     bv::test::ScratchFolder folder;
     std::string missing = folder.path() + "absent.exe";
