@@ -1,0 +1,132 @@
+#include "shell/restore_tab.h"
+
+#include <windows.h>
+
+#include "engine/backup_restore.h"
+#include "engine/backup_sets.h"
+#include "engine/engine_callbacks.h"
+#include "engine/pick_folder.h"
+#include "engine/recycle_bin.h"
+#include "shell/main_msg.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "win/message_box.h"
+#include "win/string_table.h"
+#include "win/text.h"
+
+namespace bv {
+
+namespace {
+
+// Calls a busy-state switch now and again when the block ends, however it ends.
+class BusyState {
+public:
+    using Switch = void (TfmMain::*)();
+    BusyState(TfmMain& form, Switch toggle) : form_(form), toggle_(toggle) { (form_.*toggle_)(); }
+    ~BusyState() { (form_.*toggle_)(); }
+    BusyState(const BusyState&) = delete;
+    BusyState& operator=(const BusyState&) = delete;
+
+private:
+    TfmMain& form_;
+    Switch toggle_;
+};
+
+class RestoreTab {
+public:
+    explicit RestoreTab(TfmMain& form) : form_(form) {}
+
+    void Register() {
+        form_.OnPageShown(1, [this] { tsRestoreShow(); });
+        form_.OnCommand(IDC_btSelectWhereSave, [this](int code) { if (code == BN_CLICKED) btSelectWhereSaveClick(); });
+        form_.OnCommand(IDM_pmmiSaveRefresh, [this](int) { pmmiSaveRefreshClick(); });
+        form_.OnCommand(IDM_pmmiDelSelectedSave, [this](int) { pmmiDelSelectedSaveClick(); });
+        form_.OnCommand(IDM_pmmiDelAllSave, [this](int) { pmmiDelAllSaveClick(); });
+        form_.OnListKey(IDC_lbSaveFound, [this](UINT key, bool ctrl) { return lbSaveFoundKey(key, ctrl); });
+        form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) btRestoreSaveClick(); });
+        form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) cbUseCorbeilleClick(); });
+        form_.applyRecyclePreference.push_back([this] { cbUseCorbeilleClick(); });
+        SetExtractSkippedHandler([this](const std::string& name) { ZipMasterExtractSkipped(name); });
+    }
+
+private:
+    HWND List() const { return form_.Item(IDC_lbSaveFound); }
+    std::string Folder() const { return form_.Text(IDC_eDirWhereSave); }
+    int Selected() const { return int(SendMessageW(List(), LB_GETCURSEL, 0, 0)); }  // LB_ERR is -1
+
+    void tsRestoreShow() { ListBackups(List(), Folder(), true); }
+
+    void btSelectWhereSaveClick() {
+        if (PickFolder(LoadMsg(IDS_PICK_BACKUP_FOLDER), form_.Item(IDC_eDirWhereSave), PickFolderOptions::Plain))
+            ListBackups(List(), Folder(), false);
+    }
+
+    void pmmiSaveRefreshClick() {
+        BusyState wait(form_, &TfmMain::SwitchWaitState);
+        ListBackups(List(), Folder(), false);
+    }
+
+    void pmmiDelSelectedSaveClick() {
+        BusyState wait(form_, &TfmMain::SwitchWaitState);
+        if (DeleteBackup(Selected(), Folder(), true)) ListBackups(List(), Folder(), true);
+    }
+
+    void pmmiDelAllSaveClick() {
+        BusyState wait(form_, &TfmMain::SwitchWaitState);
+        if (DeleteAllBackups(Folder())) ListBackups(List(), Folder(), true);
+    }
+
+    // The shortcuts of the list's popup menu: F5, Del, Ctrl+Del.
+    bool lbSaveFoundKey(UINT key, bool ctrl) {
+        if (key == VK_F5 && !ctrl) {
+            pmmiSaveRefreshClick();
+            return true;
+        }
+        if (key == VK_DELETE) {
+            if (ctrl)
+                pmmiDelAllSaveClick();
+            else
+                pmmiDelSelectedSaveClick();
+            return true;
+        }
+        return false;
+    }
+
+    void btRestoreSaveClick() {
+        int selected = Selected();
+        if (selected < 0) return;
+        int length = int(SendMessageW(List(), LB_GETTEXTLEN, selected, 0));
+        std::wstring line(size_t(length > 0 ? length : 0) + 1, L'\0');
+        SendMessageW(List(), LB_GETTEXT, selected, LPARAM(line.data()));
+        line.resize(wcslen(line.c_str()));
+        if (!Confirm(FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE), {Narrow(line)}))) return;
+
+        BusyState progress(form_, &TfmMain::SwitchProgressState);
+        SetRestoreOptions(form_.Checked(IDC_cbCleanDirBeforeRestore), form_.Checked(IDC_cbEraseFileOnRestore),
+                          form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore));
+        SetEngineCallbacks(ShowStatus, ShowStepProgress, ShowTotalProgress);
+        RestoreBackup(selected, Folder());
+    }
+
+    // Reads the box at the moment of the report: with it unchecked, skipped files are expected.
+    void ZipMasterExtractSkipped(const std::string& name) {
+        if (form_.Checked(IDC_cbEraseFileOnRestore))
+            ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_CANNOT_OVERWRITE), {name}));
+    }
+
+    void cbUseCorbeilleClick() { SetUseRecycleBin(form_.Checked(IDC_cbUseCorbeille)); }
+
+    TfmMain& form_;
+};
+
+}  // namespace
+
+void RegisterRestoreTab(TfmMain& form) {
+    // Lives as long as the program: the window keeps its handlers until the process ends.
+    static RestoreTab* tab = nullptr;
+    delete tab;
+    tab = new RestoreTab(form);
+    tab->Register();
+}
+
+}  // namespace bv
