@@ -77,6 +77,14 @@ def _ms(seconds):
     return str(int(seconds * 1000))
 
 
+def windows_path(unix_path):
+    """The Windows form of an absolute Unix path as Wine shows it (drive Z: is the Unix root)."""
+    path = os.path.abspath(unix_path).replace("/", "\\")
+    if unix_path.endswith("/"):
+        path += "\\"
+    return "Z:" + path
+
+
 def make_prefix(prefix, fresh=False):
     """Creates the Wine prefix (removing an old one first when fresh) and waits until it is ready."""
     env = dict(os.environ, WINEPREFIX=prefix, **WINE_ENV)
@@ -456,8 +464,14 @@ class Session:
         self.programs.append(program)
         return program
 
-    def copy_program(self, exe, subdir="app"):
-        """Copies a program into a fresh folder of the work folder (its settings file goes beside it)."""
+    def copy_program(self, exe, subdir=None):
+        """Copies a program into a folder of the work folder (a new one unless named), so its
+        settings file, written beside it, starts absent."""
+        if subdir is None:
+            n = 1
+            while os.path.exists(os.path.join(self.work_dir, f"app{n}")):
+                n += 1
+            subdir = f"app{n}"
         folder = os.path.join(self.work_dir, subdir)
         os.makedirs(folder, exist_ok=True)
         target = os.path.join(folder, os.path.basename(exe))
@@ -504,14 +518,17 @@ class Session:
         return path
 
     def start_app(self, exe=None, ids_header=None, title="Brimvault", timeout=30.0, copy=True):
-        """Starts Brimvault (a copy in the work folder by default) and waits for its main window."""
+        """Starts Brimvault and waits for its main window. With copy=True the program is first
+        copied into a new folder of the work folder (a first start); copy may also name that
+        folder (the same folder again: a start with the settings of the last run); copy=False
+        starts `exe` where it is."""
         exe = exe or os.environ.get("BV_E2E_APP")
         if not exe:
             raise RuntimeError("no program to start (BV_E2E_APP)")
         ids_header = ids_header or os.environ.get("BV_E2E_APP_IDS")
         ids = parse_ids(ids_header) if ids_header and os.path.exists(ids_header) else {}
         if copy:
-            exe = self.copy_program(exe)
+            exe = self.copy_program(exe, None if copy is True else copy)
         program = self.launch(exe)
         window = self.wait_window(title, timeout=timeout, ids=ids)
         return App(self, program, window, ids)
