@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "update/release_notes.h"
 #include "updater/download.h"
 #include "updater/install.h"
 #include "updater/layout.h"
@@ -50,8 +51,8 @@ void MainWindow::SetHint(int id, const std::string& text) { SetLinkHint(Tooltip,
 void MainWindow::PrepareInputs() {
     CanQuit = true;
     OwnPath = OwnProgramPath();
-    Conf = ReadHandoff(OwnPath);
-    // The size is the progress bar's maximum and the size label: a negative one counts as 0.
+    Conf = ReadConf(OwnPath);
+    // The size is the progress bar's maximum: a negative one counts as 0.
     if (Conf.FileSize < 0) Conf.FileSize = 0;
     Lang = LoadLanguageModule(OwnPath, Conf.Language);
     if (Lang.Module) SetStringModule(Lang.Module.get());
@@ -77,7 +78,7 @@ void MainWindow::FormCreate() {
 
     HWND notesBox = GetDlgItem(hwnd, IDC_REINFOVERSION);
     PrepareNotesBox(notesBox);
-    if (auto notes = ReadNotes(OwnPath)) ShowReleaseNotes(notesBox, *notes);
+    if (auto notes = ReadReleaseNotes(OwnPath)) ShowReleaseNotes(notesBox, *notes);
 
     ApplyHandoffSkin(hwnd, Conf.Skin);
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "updater/handoff_inputs.h"
+#include "update/handoff_file.h"
 #include "updater/language_module.h"
 #include "win/unique_handle.h"
 
@@ -15,7 +15,7 @@ namespace bv::updater {
 struct MainWindow {
     HWND hwnd = nullptr;
 
-    TConf Conf;                       // the handoff values
+    bv::TConf Conf;                   // the handoff values
     LanguageModule Lang;              // loaded language module, or none
     bool StopAsked = false;           // the user pressed "Arrêter"
     bool CanQuit = true;              // false while an update runs

@@ -38,9 +38,9 @@ void ShowReleaseNotes(HWND box, const std::vector<NoteLine>& lines) {
         GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
         LRESULT end = SendMessageW(box, EM_GETTEXTLENGTHEX, WPARAM(&length), 0);
         SendMessageW(box, EM_SETSEL, WPARAM(end), LPARAM(end));
-        CHARFORMAT2W format = Format(line.heading);
+        CHARFORMAT2W format = Format(line.IsHeading);
         SendMessageW(box, EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&format));
-        std::wstring text = (first ? L"" : L"\r\n") + Widen(line.text);
+        std::wstring text = (first ? L"" : L"\r\n") + Widen(line.Text);
         SendMessageW(box, EM_REPLACESEL, FALSE, LPARAM(text.c_str()));
         first = false;
     }

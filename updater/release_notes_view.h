@@ -3,15 +3,11 @@
 // other lines in 10 points in the window-text colour; no word wrap.
 #include <windows.h>
 
-#include <string>
 #include <vector>
 
-namespace bv::updater {
+#include "update/release_notes.h"
 
-struct NoteLine {
-    std::string text;  // UTF-8
-    bool heading = false;
-};
+namespace bv::updater {
 
 // Tahoma 10 points, both scroll bars, no word wrap.
 void PrepareNotesBox(HWND box);

@@ -41,7 +41,7 @@ struct NotesBox : ::testing::Test {
 };
 
 TEST_F(NotesBox, EachLineCarriesItsOwnAttributes) {
-    ShowReleaseNotes(box, {{"Version 1.0.1 :", true}, {"- l'aide corrigée", false}, {"VERSION 1.0.0 :", true}, {"fin", false}});
+    ShowReleaseNotes(box, {{true, "Version 1.0.1 :"}, {false, "- l'aide corrigée"}, {true, "VERSION 1.0.0 :"}, {false, "fin"}});
     EXPECT_EQ(Text(), "Version 1.0.1 :\r\n- l'aide corrigée\r\nVERSION 1.0.0 :\r\nfin");
     EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 4);
 
@@ -61,8 +61,8 @@ TEST_F(NotesBox, EachLineCarriesItsOwnAttributes) {
 }
 
 TEST_F(NotesBox, NewNotesReplaceTheOldOnes) {
-    ShowReleaseNotes(box, {{"ancien", false}});
-    ShowReleaseNotes(box, {{"nouveau", false}});
+    ShowReleaseNotes(box, {{false, "ancien"}});
+    ShowReleaseNotes(box, {{false, "nouveau"}});
     EXPECT_EQ(Text(), "nouveau");
 }
 

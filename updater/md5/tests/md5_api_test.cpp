@@ -23,8 +23,6 @@ void MakeLargeFile(const std::string& path, std::uint64_t size, std::string_view
   const std::wstring wide(path.begin(), path.end());  // test folders have ASCII paths
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD ignored = 0;
-  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(size - tail.size());
   ASSERT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN));
