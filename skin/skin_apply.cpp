@@ -1,5 +1,6 @@
 #include "skin/skin_apply.h"
 
+#include "skin/glass_frame.h"
 #include "skin/skin_engine.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -68,6 +69,11 @@ bool ApplySkin(HWND window, int index, const std::string& workFolder) {
     if (!skin) return false;
     AttachSkin(window, *skin);
     return true;
+}
+
+bool SelectSkin(HWND window, int index, const std::string& workFolder) {
+    SetGlassFrame(window, index == 0);
+    return ApplySkin(window, index, workFolder);
 }
 
 bool ApplySkinFile(HWND window, const std::string& path) {

@@ -34,6 +34,11 @@ std::optional<Skin> LoadSkinFile(const std::string& path);
 // keeps the skin it had. No skin file is left behind in either case.
 bool ApplySkin(HWND window, int index, const std::string& workFolder);
 
+// What picking an item of the skin list does: the glass frame goes on for "Normal" and off
+// for every other item, then ApplySkin. The frame follows the choice even when the skin
+// cannot be loaded (false): after a failed change from "Normal" the window shows neither.
+bool SelectSkin(HWND window, int index, const std::string& workFolder);
+
 // Loads the skin file at `path` and puts it on `window` (the file is left where it is).
 // False, and the window unchanged, when the file cannot be read or is not a valid skin.
 bool ApplySkinFile(HWND window, const std::string& path);

@@ -108,6 +108,16 @@ LRESULT HandleContainer(Control& c, UINT m, WPARAM wp, LPARAM lp, bool& handled)
         PaintBackground(s, c.hwnd, reinterpret_cast<HDC>(wp), r);
         return 1;
     }
+    case WM_PRINTCLIENT: {
+        if (c.kind == Kind::Tab) {
+            handled = false;
+            return 0;
+        }
+        RECT r;
+        GetClientRect(c.hwnd, &r);
+        PaintBackground(s, c.hwnd, reinterpret_cast<HDC>(wp), r);
+        return 0;
+    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
         return ColourField(s, reinterpret_cast<HDC>(wp), IsWindowEnabled(reinterpret_cast<HWND>(lp)));
@@ -155,29 +165,52 @@ LRESULT HandleContainer(Control& c, UINT m, WPARAM wp, LPARAM lp, bool& handled)
     return 0;
 }
 
+// Paints a control drawn by the engine into `dc`; false for kinds the system draws.
+bool PaintControl(Control& c, HDC dc, const RECT& r) {
+    switch (c.kind) {
+    case Kind::Tab: PaintTab(c, dc, r); return true;
+    case Kind::PushButton: PaintPushButton(c, dc, r); return true;
+    case Kind::CheckBox:
+    case Kind::Radio: PaintCheckBox(c, dc, r); return true;
+    case Kind::Label: PaintLabel(c, dc, r); return true;
+    case Kind::Picture: PaintPicture(c, dc, r); return true;
+    case Kind::Progress: PaintProgress(c, dc, r); return true;
+    case Kind::UpDown: PaintUpDown(c, dc, r); return true;
+    case Kind::Combo: PaintCombo(c, dc, r); return true;
+    case Kind::List:
+    case Kind::ComboList: PaintList(c, dc, r); return true;
+    case Kind::Group: PaintGroup(c, dc); return true;
+    default: return false;
+    }
+}
+
+bool PaintedByEngine(Kind k) {
+    return k != Kind::Edit && k != Kind::Other && !IsContainer(k);
+}
+
 LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
     case WM_PAINT:
-        switch (c.kind) {
-        case Kind::Tab: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintTab(c, dc, r); }); return 0;
-        case Kind::PushButton: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintPushButton(c, dc, r); }); return 0;
-        case Kind::CheckBox:
-        case Kind::Radio: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintCheckBox(c, dc, r); }); return 0;
-        case Kind::Label: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintLabel(c, dc, r); }); return 0;
-        case Kind::Picture: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintPicture(c, dc, r); }); return 0;
-        case Kind::Progress: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintProgress(c, dc, r); }); return 0;
-        case Kind::UpDown: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintUpDown(c, dc, r); }); return 0;
-        case Kind::Combo: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintCombo(c, dc, r); }); return 0;
-        case Kind::List:
-        case Kind::ComboList: BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintList(c, dc, r); }); return 0;
-        case Kind::Group: {
+        if (c.kind == Kind::Group) {
+            // Frame and caption only: the inside belongs to the controls in the group.
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(c.hwnd, &ps);
             PaintGroup(c, dc);
             EndPaint(c.hwnd, &ps);
             return 0;
         }
-        default: break;
+        if (PaintedByEngine(c.kind) || c.kind == Kind::Tab) {
+            BufferedPaint(c.hwnd, [&](HDC dc, const RECT& r) { PaintControl(c, dc, r); });
+            return 0;
+        }
+        break;
+    case WM_PRINTCLIENT:
+        if (PaintedByEngine(c.kind) || c.kind == Kind::Tab) {
+            RECT r;
+            GetClientRect(c.hwnd, &r);
+            if (c.kind == Kind::Group) PaintBackground(*c.state, c.hwnd, reinterpret_cast<HDC>(wp), r);
+            PaintControl(c, reinterpret_cast<HDC>(wp), r);
+            return 0;
         }
         break;
     case WM_ERASEBKGND:

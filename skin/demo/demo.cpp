@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "skin/demo/demo_resource.h"
-#include "skin/glass_frame.h"
 #include "skin/skin_apply.h"
 #include "skin/skin_engine.h"
 #include "win/text.h"
@@ -32,8 +31,7 @@ void ShowPage(int index) {
 }
 
 void ChooseSkin(int index) {
-    bv::skin::SetGlassFrame(g_main, index == 0);
-    if (!bv::skin::ApplySkin(g_main, index, TempFolder()))
+    if (!bv::skin::SelectSkin(g_main, index, TempFolder()))
         MessageBoxW(g_main, L"Impossible de charger le skin selectionné", L"Erreur", MB_OK | MB_ICONERROR);
 }
 
