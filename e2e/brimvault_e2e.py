@@ -329,6 +329,12 @@ class Window:
         """{pos, min, max} of a progress bar."""
         return self._call("progress")
 
+    # --- popup menus ---
+    def context_menu(self, timeout=3.0):
+        """Asks the control for its context menu (WM_CONTEXTMENU, as a right click) and returns
+        the popup menu once it shows."""
+        return PopupMenu(self.session, self._call("context-menu", _ms(timeout), timeout=timeout + 15), self)
+
     # --- top-level windows ---
     def close(self, timeout=3.0, system_menu=False):
         """Asks the window to close (WM_CLOSE, or the system menu's Close); True when it is gone."""
@@ -372,6 +378,34 @@ class MessageBox:
 
     def window(self):
         return Window(self.session, self.hwnd)
+
+
+class PopupMenu:
+    """An open popup menu ("#32768") of the program under test."""
+
+    def __init__(self, session, data, owner=None):
+        self.session = session
+        self.hwnd = data["hwnd"]
+        self.readable = data["readable"]
+        self.items = data["items"]
+        self.owner = owner
+
+    def texts(self):
+        """Line captions without their shortcut part ("\tF5") and without '&'."""
+        return [item["text"].split("\t")[0].replace("&", "") for item in self.items]
+
+    def choose(self, which):
+        """Chooses a line by index or caption with the keyboard (arrows, Return); returns once
+        the menu is gone and its command was handled."""
+        if not isinstance(which, int):
+            which = self.texts().index(which)
+        gone = self.session.call("menu-choose", self.hwnd, which)["gone"]
+        if self.owner is not None:
+            self.owner.settle()
+        return gone
+
+    def dismiss(self):
+        return self.session.call("menu-choose", self.hwnd, -1)["gone"]
 
 
 class Session:
@@ -490,6 +524,10 @@ class Session:
     def foreground(self):
         info = self.call("foreground")
         return Window(self, info["hwnd"]) if info else None
+
+    def popup_menu(self, pid, timeout=3.0):
+        """The open popup menu of the process."""
+        return PopupMenu(self, self.call("popup-menu", pid, _ms(timeout), timeout=timeout + 10))
 
     def message_boxes(self, pid=0, exclude=(), caption=""):
         excluded = ",".join(w.hwnd if isinstance(w, Window) else str(w) for w in exclude)

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "json.h"
 #include "keys.h"
+#include "menus.h"
 #include "window_query.h"
 #include "win/text.h"
 
@@ -353,6 +354,36 @@ std::string CmdPress(const Args& a) {
     return JsonObject().Add("gone", gone).Add("id", static_cast<int64_t>(id)).Str();
 }
 
+// ---- popup menus ----
+
+HWND WaitPopup(DWORD pid, DWORD timeout) {
+    HWND popup = nullptr;
+    WaitFor(timeout, [&] { return (popup = FindPopupMenu(pid)) != nullptr; });
+    if (!popup) Fail("no popup menu appeared");
+    return popup;
+}
+
+std::string CmdContextMenu(const Args& a) {
+    HWND hwnd = Window(a, 1);
+    RequireUsable(hwnd, a, 3);
+    RequestContextMenu(hwnd);
+    Settle(hwnd);
+    return DescribePopupMenu(WaitPopup(ProcessOf(hwnd), static_cast<DWORD>(Number(OptArg(a, 2, "3000")))));
+}
+
+std::string CmdPopupMenu(const Args& a) {
+    return DescribePopupMenu(WaitPopup(static_cast<DWORD>(Number(Arg(a, 1, "pid"))), static_cast<DWORD>(Number(OptArg(a, 2, "3000")))));
+}
+
+std::string CmdMenuChoose(const Args& a) {
+    HWND popup = Window(a, 1);
+    std::string which = Arg(a, 2, "line index or -1 to dismiss");
+    bool ok = which == "-1" ? DismissPopupMenu(popup) : ChoosePopupLine(popup, static_cast<int>(Number(which)));
+    if (!ok) Fail("no menu line " + which);
+    bool gone = WaitFor(3000, [&] { return !IsWindow(popup) || !IsWindowVisible(popup); });
+    return JsonObject().Add("gone", gone).Str();
+}
+
 const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
     static const std::map<std::string, std::function<std::string(const Args&)>> table = {
         {"ping", [](const Args&) { return std::string("\"pong\""); }},
@@ -387,6 +418,9 @@ const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
         {"dialogs", CmdDialogs},
         {"wait-dialog", CmdWaitDialog},
         {"press", CmdPress},
+        {"context-menu", CmdContextMenu},
+        {"popup-menu", CmdPopupMenu},
+        {"menu-choose", CmdMenuChoose},
     };
     return table;
 }

@@ -117,6 +117,20 @@ class FixtureTest(unittest.TestCase):
         self.assertEqual(self.output(), "menu:refresh")
         self.assertEqual(lst.items(), ["un", "deux", "trois"])
 
+    def test_context_menu(self):
+        lst = self.win.child("IDC_LIST")
+        menu = lst.context_menu()
+        if menu.readable:
+            self.assertEqual(menu.texts(), ["Rafraîchir", "Tout vider"])
+            self.assertEqual([i["id"] for i in menu.items], [self.ids["IDM_REFRESH"], self.ids["IDM_CLEAR"]])
+        self.assertTrue(menu.dismiss())
+        self.assertEqual(self.output(), "prêt")
+        self.assertTrue(lst.context_menu().choose(1))
+        self.assertEqual(self.output(), "menu:clear")
+        self.assertEqual(lst.items(), [])
+        self.assertTrue(lst.context_menu().choose(0))
+        self.assertEqual(self.output(), "menu:refresh")
+
     def test_tabs(self):
         tabs = self.win.child("IDC_TABS")
         self.assertEqual(tabs.tabs(), {"count": 3, "current": 0, "items": ["  Premier", "  Deuxième", "  Troisième"]})
