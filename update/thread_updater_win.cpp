@@ -1,0 +1,185 @@
+#include "update/thread_updater_win.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "engine/folders.h"
+#include "engine/resource_file.h"
+#include "update/descriptor_signature_win.h"
+#include "update/download_text_win.h"
+#include "update/handoff_file.h"
+#include "update/release_notes.h"
+#include "update/update_msg.h"
+#include "update/update_server.h"
+#include "update/window_thread_call_win.h"
+#include "win/message_box.h"
+#include "win/string_table.h"
+#include "win/text.h"
+
+namespace bv {
+
+std::atomic<bool> UpdateCheckRunning{false};
+
+namespace {
+
+constexpr int kDelayStepMs = 100;
+constexpr int kDelaySteps = 15;
+
+std::mutex g_setupLock;
+UpdateCheckSetup g_setup;
+
+UpdateCheckSetup CurrentSetup() {
+    std::lock_guard lock(g_setupLock);
+    return g_setup;
+}
+
+std::string RunningProgramPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n == 0) return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return Narrow(path);
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// Shows the worker's name in a debugger; nothing depends on it.
+void AnnounceThreadName() {
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    auto set = kernel ? reinterpret_cast<SetDescription>(
+                            reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")))
+                      : nullptr;
+    if (set) set(GetCurrentThread(), L"ThreadUpdater");
+}
+
+}  // namespace
+
+void SetUpdateCheckSetup(UpdateCheckSetup setup) {
+    std::lock_guard lock(g_setupLock);
+    g_setup = std::move(setup);
+}
+
+TThreadUpdater::TThreadUpdater(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed)
+    : UpdaterFile(UpdaterPathFor(GetWorkFolder(), RunningProgramPath())),
+      SkinFile(std::move(skinFile)),
+      DoCheck(doCheck),
+      ReportUpToDate(reportUpToDate),
+      StartDelayed(startDelayed),
+      setup_(CurrentSetup()) {
+    UpdateCheckRunning = true;
+}
+
+TThreadUpdater::~TThreadUpdater() { UpdateCheckRunning = false; }
+
+void TThreadUpdater::Start(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed) {
+    auto* updater = new TThreadUpdater(std::move(skinFile), doCheck, reportUpToDate, startDelayed);
+    try {
+        std::thread([updater] { updater->Run(); }).detach();
+    } catch (...) {
+        delete updater;
+        throw;
+    }
+}
+
+void TThreadUpdater::Run() {
+    // Nothing may leave the thread: every failure of a check ends it without a word.
+    try {
+        Execute();
+    } catch (...) {
+    }
+    delete this;
+}
+
+void TThreadUpdater::Execute() {
+    AnnounceThreadName();
+    if (StartDelayed) {
+        for (int step = 0; step < kDelaySteps; ++step) Sleep(kDelayStepMs);
+    }
+    // A leftover of an earlier update; one still running stays, and that is fine.
+    std::wstring leftover = Widen(UpdaterFile);
+    if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
+    if (DoCheck) CheckForUpdate();
+}
+
+void TThreadUpdater::CheckForUpdate() {
+    if (!setup_.programVersion) return;
+    std::string actualVer = setup_.programVersion();
+    std::optional<Version> running = ParseVersion(actualVer);
+    if (!running) return;
+
+    // Only a descriptor signed with the publisher's key is looked at.
+    std::string body = DownloadText(DescriptorUrl(setup_.serverBase));
+    if (body.empty()) return;
+    std::string signature = DownloadText(SignatureUrl(setup_.serverBase));
+    if (!VerifyDescriptorSignature(body, signature, setup_.publicKeyPem)) return;
+    std::optional<UpdateDescriptor> offer = ParseUpdateDescriptor(body);
+    if (!offer) return;
+    NewVer = offer->NewVer;
+    std::optional<Version> offered = ParseVersion(NewVer);
+    if (!offered) return;
+
+    if (IsNewerVersion(*offered, *running)) {
+        if (!RunOnWindowThread(setup_.window, [this] { AskToUpdate(); })) return;
+        if (UserAccepted) LaunchUpdater(actualVer, *offer);
+    } else if (ReportUpToDate) {
+        RunOnWindowThread(setup_.window, [this] { TellUpToDate(); });
+    }
+}
+
+void TThreadUpdater::AskToUpdate() {
+    std::string text = FormatMsg(LoadMsg(IDS_UPDATE_AVAILABLE), {NewVer});
+    UserAccepted = ShowMessageBox(text, "Information", MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+void TThreadUpdater::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), "Information", MB_OK | MB_ICONINFORMATION); }
+
+void TThreadUpdater::LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer) {
+    // An updater still running at that path keeps its file; the one found there is started.
+    ExtractResourceToFile("UPDATER", UpdaterFile);
+
+    HandoffValues values;
+    values.ActualVer = actualVer;
+    values.Offer = offer;
+    values.OldFilePath = RunningProgramPath();
+    values.Skin = SkinFile;
+    if (!WriteHandoffFile(UpdaterFile, values)) return;
+    if (!WriteReleaseNotes(UpdaterFile, offer.Notes)) return;
+
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    ShellExecuteW(setup_.window, L"open", Widen(UpdaterFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+std::string MakeSkinFileForUpdater(int skinIndex) {
+    if (skinIndex <= 0) return {};
+    std::string name = "skin" + std::to_string(skinIndex);
+    std::string path = GetWorkFolder() + name + ".skn";
+    try {
+        return ExtractResourceToFile(name, path) ? path : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void CheckUpdateAtStart(int skinIndex, bool checkAtStart) {
+    if (UpdateCheckRunning) return;
+    TThreadUpdater::Start(MakeSkinFileForUpdater(skinIndex), checkAtStart, false, true);
+}
+
+void CheckUpdateNow(int skinIndex) {
+    if (UpdateCheckRunning) {
+        ShowMessageBox(LoadMsg(IDS_CHECK_RUNNING), LoadMsg(IDS_CHECK_RUNNING_CAPTION), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TThreadUpdater::Start(MakeSkinFileForUpdater(skinIndex), true, true, false);
+}
+
+}  // namespace bv

@@ -1,0 +1,68 @@
+#pragma once
+// The update check: a worker thread that fetches the signed update descriptor, compares the
+// offered version with the running one, asks the user through the main window's thread, and
+// writes out and starts the updater (Brimvault_updater, carried as the resource "UPDATER").
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "update/update_descriptor.h"
+
+namespace bv {
+
+// What the check needs from the program around it; set once before the first check.
+struct UpdateCheckSetup {
+    HWND window = nullptr;                        // the dialogs run on its thread; owns the updater start
+    std::string serverBase;                       // "https://www.brimvault.org"
+    std::string publicKeyPem;                     // the key that signs the descriptor
+    std::function<std::string()> programVersion;  // the running version text; may throw
+};
+void SetUpdateCheckSetup(UpdateCheckSetup setup);
+
+// True from the construction of a TThreadUpdater until it has destroyed itself. Set on the
+// main thread, cleared by the worker, read by the main thread.
+extern std::atomic<bool> UpdateCheckRunning;
+
+class TThreadUpdater {
+public:
+    // Constructs the object and starts its thread; the object deletes itself at the end.
+    static void Start(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed);
+
+    TThreadUpdater(const TThreadUpdater&) = delete;
+    TThreadUpdater& operator=(const TThreadUpdater&) = delete;
+
+private:
+    TThreadUpdater(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed);
+    ~TThreadUpdater();
+    void Run();
+    void Execute();
+    void CheckForUpdate();
+    void AskToUpdate();
+    void TellUpToDate();
+    void LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer);
+
+    std::string NewVer;
+    std::string UpdaterFile;
+    std::string SkinFile;
+    bool DoCheck;
+    bool ReportUpToDate;
+    bool StartDelayed;
+    bool UserAccepted = false;
+    UpdateCheckSetup setup_;
+};
+
+// The check at program start: after a delay of 1.5 s, deletes a leftover updater and, when
+// `checkAtStart`, checks quietly (only a newer release is reported). Nothing when a check runs.
+void CheckUpdateAtStart(int skinIndex, bool checkAtStart);
+
+// The check of the button "Vérifier maintenant": at once, and also reports an up-to-date
+// version. While a check runs it says so ("Attente") instead.
+void CheckUpdateNow(int skinIndex);
+
+// Writes the skin of that index for the updater ("skin3.skn" in the working folder); its
+// path, or empty for index 0 or when it cannot be written.
+std::string MakeSkinFileForUpdater(int skinIndex);
+
+}  // namespace bv
