@@ -110,7 +110,7 @@ void PaintBackground(const SkinState& s, HWND window, HDC dc, const RECT& area) 
         // The body under the pages has the page colours; only the strip of the tabs shows the parent.
         const RECT body = TabBody(window);
         RECT part;
-        if (IntersectRect(&part, &area, &body)) FillGradient(dc, part, s.skin.page, body);
+        if (IntersectRect(&part, &area, &body)) FillGradient(dc, part, s.skin.page, body, s.skin.windowTexture);
         rest.bottom = std::min(rest.bottom, body.top);
         if (rest.bottom <= rest.top) return;
     }

@@ -14,7 +14,7 @@
 // ignored. A file with an unknown key, a bad value, a missing or repeated key, or without
 // the first line is refused as a whole, with the line number in the error text.
 // Gradients run from top to bottom; "brushed" adds fine horizontal streaks to the window
-// background, "glass" a lighter band over the upper half of the window background.
+// and page backgrounds, "glass" a lighter band over their upper part.
 #include <cstdint>
 #include <optional>
 #include <string>

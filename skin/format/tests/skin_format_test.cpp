@@ -98,18 +98,23 @@ struct TextOn {
 };
 
 std::vector<TextOn> DrawnTexts(const Skin& s) {
-    std::vector<Rgb> window = {s.window.top, s.window.bottom};
-    if (s.windowTexture == Texture::Brushed)
-        for (Rgb c : {s.window.top, s.window.bottom}) {
-            window.push_back(Shift(c, kBrushedAmplitude));
-            window.push_back(Shift(c, -kBrushedAmplitude));
-        }
-    if (s.windowTexture == Texture::Glass) window.push_back(Shift(s.window.top, kGlassLift));
+    // The texture lies on the window and page backgrounds.
+    auto textured = [&s](const Gradient& g) {
+        std::vector<Rgb> colours = {g.top, g.bottom};
+        if (s.windowTexture == Texture::Brushed)
+            for (Rgb c : {g.top, g.bottom}) {
+                colours.push_back(Shift(c, kBrushedAmplitude));
+                colours.push_back(Shift(c, -kBrushedAmplitude));
+            }
+        if (s.windowTexture == Texture::Glass) colours.push_back(Shift(g.top, kGlassLift));
+        return colours;
+    };
+    const std::vector<Rgb> window = textured(s.window), page = textured(s.page);
     std::vector<Rgb> surfaces = window;
-    surfaces.insert(surfaces.end(), {s.page.top, s.page.bottom});
+    surfaces.insert(surfaces.end(), page.begin(), page.end());
     return {
         {"window text", s.windowText, window},
-        {"page text", s.pageText, {s.page.top, s.page.bottom}},
+        {"page text", s.pageText, page},
         {"tab text", s.tabText, {s.tab.top, s.tab.bottom}},
         {"selected tab text", s.tabActiveText, {s.tabActive.top, s.tabActive.bottom}},
         {"group caption", s.groupText, surfaces},
