@@ -1,0 +1,211 @@
+// POSIX backend of the engine's file-system layer and of the tree walk.
+#include "file_system.h"
+#include "tree_walk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace bv::zip {
+
+namespace {
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+}  // namespace
+
+File::~File() { close(); }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.release();
+    }
+    return *this;
+}
+
+std::int64_t File::read(void* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = ::read(Fd(handle_), buffer, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool File::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        ssize_t n = ::pread(Fd(handle_), p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool File::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::pwrite(Fd(handle_), p, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        offset += static_cast<std::uint64_t>(n);
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool File::truncate(std::uint64_t size) { return ::ftruncate(Fd(handle_), static_cast<off_t>(size)) == 0; }
+
+bool File::size(std::uint64_t& out) const {
+    struct stat st {};
+    if (::fstat(Fd(handle_), &st) != 0) return false;
+    out = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}
+
+bool File::setModifiedTime(std::int64_t unixTime) {
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(unixTime);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    return ::futimens(Fd(handle_), times) == 0;
+}
+
+bool File::close() {
+    if (handle_ == kInvalid) return true;
+    int rc = ::close(Fd(handle_));
+    handle_ = kInvalid;
+    return rc == 0;
+}
+
+File OpenForReading(const std::string& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && error) *error = std::strerror(errno);
+    return File(fd < 0 ? File::kInvalid : fd);
+}
+
+File CreateForWriting(const std::string& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && error) *error = std::strerror(errno);
+    return File(fd < 0 ? File::kInvalid : fd);
+}
+
+File CreateNewForWriting(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    return File(fd < 0 ? File::kInvalid : fd);
+}
+
+PathKind KindOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (S_ISLNK(st.st_mode)) return PathKind::Link;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    return PathKind::Other;
+}
+
+bool CreateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && KindOf(path) == PathKind::Folder;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::uint32_t DosAttributesOf(const std::string&) { return 0; }
+void SetDosAttributes(const std::string&, std::uint32_t) {}
+
+char PathSeparator() { return '/'; }
+
+std::string JoinPath(const std::string& folder, const std::string& relative) {
+    if (folder.empty()) return relative;
+    if (folder.back() == '/') return folder + relative;
+    return folder + "/" + relative;
+}
+
+std::string LastErrorText() { return std::strerror(errno); }
+
+// ---- Tree walk ----
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { ::closedir(d); }
+};
+
+// Returns false when the visitor stopped the walk.
+bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
+                bool& rootListed, bool isRoot) {
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    if (!dir) {
+        if (isRoot) {
+            rootListed = false;
+            return true;
+        }
+        WalkItem item;
+        item.kind = WalkKind::FolderError;
+        item.path = folder;
+        item.relative = relative;
+        return visitor(item);
+    }
+    while (dirent* entry = ::readdir(dir.get())) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        WalkItem item;
+        item.path = JoinPath(folder, name);
+        item.relative = relative.empty() ? std::string(name) : relative + "/" + name;
+        struct stat st {};
+        if (::lstat(item.path.c_str(), &st) != 0) continue;  // vanished meanwhile
+        if (S_ISDIR(st.st_mode)) {
+            if (!WalkFolder(item.path, item.relative, visitor, rootListed, false)) return false;
+            item.kind = WalkKind::FolderEnd;
+            if (!visitor(item)) return false;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            item.kind = WalkKind::Link;
+            struct stat target {};
+            item.linkToFolder = ::stat(item.path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        } else if (S_ISREG(st.st_mode)) {
+            item.kind = WalkKind::File;
+            item.size = static_cast<std::uint64_t>(st.st_size);
+            item.modified = static_cast<std::int64_t>(st.st_mtime);
+        } else {
+            item.kind = WalkKind::Other;
+        }
+        if (!visitor(item)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
+    // The root itself is taken as given, even when it is a link; links below it are not followed.
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    bool rootListed = true;
+    std::string base = root;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    bool completed = WalkFolder(base, "", visitor, rootListed, true);
+    return completed && rootListed;
+}
+
+}  // namespace bv::zip

@@ -1,0 +1,159 @@
+#include "zip_directory.h"
+#include "zip_format.h"
+
+#include <algorithm>
+
+namespace bv::zip {
+
+namespace {
+
+using namespace format;
+
+constexpr std::uint64_t kMaxDirectorySize = 1ull << 30;
+
+struct EndInfo {
+    std::uint64_t count = 0;
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t directorySize = 0;
+    std::string comment;
+};
+
+bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& error) {
+    if (fileSize < kEndSize) {
+        error = "not a zip archive (too short)";
+        return false;
+    }
+    std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, kEndSize + kMax16);
+    std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
+    std::uint64_t tailStart = fileSize - tailSize;
+    if (!archive.readAt(tailStart, tail.data(), tail.size())) {
+        error = "cannot read the archive";
+        return false;
+    }
+    // The last end record whose comment reaches exactly to the end of the file.
+    for (std::size_t pos = tail.size() - kEndSize + 1; pos-- > 0;) {
+        const unsigned char* p = tail.data() + pos;
+        if (Get32(p) != kEndSig) continue;
+        std::size_t commentSize = Get16(p + 20);
+        if (pos + kEndSize + commentSize != tail.size()) continue;
+        end.count = Get16(p + 10);
+        end.directorySize = Get32(p + 12);
+        end.directoryOffset = Get32(p + 16);
+        end.comment.assign(reinterpret_cast<const char*>(p + kEndSize), commentSize);
+        std::uint64_t endOffset = tailStart + pos;
+        bool wantsZip64 = end.count == kMax16 || end.directorySize == kMax32 || end.directoryOffset == kMax32;
+        unsigned char locator[kZip64LocatorSize];
+        if (endOffset >= kZip64LocatorSize && archive.readAt(endOffset - kZip64LocatorSize, locator, sizeof locator) &&
+            Get32(locator) == kZip64LocatorSig) {
+            unsigned char record[kZip64EndSize];
+            std::uint64_t recordOffset = Get64(locator + 8);
+            if (!archive.readAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSig) {
+                error = "damaged ZIP64 end record";
+                return false;
+            }
+            end.count = Get64(record + 32);
+            end.directorySize = Get64(record + 40);
+            end.directoryOffset = Get64(record + 48);
+        } else if (wantsZip64) {
+            // A plain archive may hold exactly 65535 entries; anything else needs the ZIP64 record.
+            if (end.directorySize == kMax32 || end.directoryOffset == kMax32) {
+                error = "ZIP64 end record missing";
+                return false;
+            }
+        }
+        if (end.directoryOffset + end.directorySize > endOffset) {
+            error = "damaged central directory (beyond its end)";
+            return false;
+        }
+        return true;
+    }
+    error = "not a zip archive (no end record)";
+    return false;
+}
+
+// Values of the ZIP64 extra field replace the header fields that hold the 0xFFFFFFFF mark.
+void ApplyExtras(const unsigned char* p, std::size_t size, DirectoryEntry& e, bool sizeMarked, bool compressedMarked,
+                 bool offsetMarked) {
+    while (size >= 4) {
+        std::uint16_t id = Get16(p);
+        std::size_t len = Get16(p + 2);
+        if (len > size - 4) return;
+        const unsigned char* data = p + 4;
+        if (id == kExtraZip64) {
+            std::size_t at = 0;
+            auto take = [&](std::uint64_t& field, bool marked) {
+                if (!marked) return;
+                if (at + 8 <= len) field = Get64(data + at);
+                at += 8;
+            };
+            take(e.size, sizeMarked);
+            take(e.compressedSize, compressedMarked);
+            take(e.localOffset, offsetMarked);
+        } else if (id == kExtraTimestamp && len >= 5 && (data[0] & 1)) {
+            e.modified = static_cast<std::int32_t>(Get32(data + 1));
+        }
+        p += 4 + len;
+        size -= 4 + len;
+    }
+}
+
+}  // namespace
+
+bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
+    std::uint64_t fileSize = 0;
+    if (!archive.size(fileSize)) {
+        error = "cannot read the archive";
+        return false;
+    }
+    EndInfo end;
+    if (!FindEnd(archive, fileSize, end, error)) return false;
+    if (end.directorySize > kMaxDirectorySize) {
+        error = "central directory too large";
+        return false;
+    }
+    directory.comment = end.comment;
+    std::vector<unsigned char> block(static_cast<std::size_t>(end.directorySize));
+    if (!block.empty() && !archive.readAt(end.directoryOffset, block.data(), block.size())) {
+        error = "cannot read the central directory";
+        return false;
+    }
+    std::size_t pos = 0;
+    directory.entries.clear();
+    directory.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.count, block.size() / kCentralHeaderSize)));
+    while (pos + kCentralHeaderSize <= block.size() && Get32(block.data() + pos) == kCentralHeaderSig) {
+        const unsigned char* p = block.data() + pos;
+        std::size_t nameSize = Get16(p + 28), extraSize = Get16(p + 30), commentSize = Get16(p + 32);
+        if (pos + kCentralHeaderSize + nameSize + extraSize + commentSize > block.size()) break;
+        DirectoryEntry e;
+        e.madeBy = Get16(p + 4);
+        e.flags = Get16(p + 8);
+        e.method = Get16(p + 10);
+        std::uint16_t dosTime = Get16(p + 12), dosDate = Get16(p + 14);
+        e.crc = Get32(p + 16);
+        e.compressedSize = Get32(p + 20);
+        e.size = Get32(p + 24);
+        e.externalAttributes = Get32(p + 38);
+        e.localOffset = Get32(p + 42);
+        e.modified = FromDosTime(dosTime, dosDate);
+        std::string rawName(reinterpret_cast<const char*>(p + kCentralHeaderSize), nameSize);
+        e.name = (e.flags & kFlagUtf8) || IsAscii(rawName) ? rawName : Cp437ToUtf8(rawName);
+        ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, e, e.size == kMax32, e.compressedSize == kMax32,
+                    e.localOffset == kMax32);
+        directory.entries.push_back(std::move(e));
+        pos += kCentralHeaderSize + nameSize + extraSize + commentSize;
+    }
+    if (directory.entries.size() != end.count) {
+        error = "damaged central directory";
+        return false;
+    }
+    return true;
+}
+
+bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset) {
+    unsigned char header[kLocalHeaderSize];
+    if (!archive.readAt(entry.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) return false;
+    offset = entry.localOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
+    return true;
+}
+
+}  // namespace bv::zip

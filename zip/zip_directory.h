@@ -1,0 +1,35 @@
+#pragma once
+// Reads the central directory of an archive (with its ZIP64 records).
+#include "file_system.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bv::zip {
+
+struct DirectoryEntry {
+    std::string name;  // UTF-8 (names without the UTF-8 flag are converted from code page 437)
+    std::uint16_t madeBy = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t localOffset = 0;
+    std::int64_t modified = 0;  // seconds since 1970 UTC
+    std::uint32_t externalAttributes = 0;
+};
+
+struct Directory {
+    std::vector<DirectoryEntry> entries;
+    std::string comment;
+};
+
+// False with a reason in `error` when the archive is not a zip archive or is cut short.
+bool ReadDirectory(File& archive, Directory& directory, std::string& error);
+
+// Offset of an entry's data, read from its local header.
+bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset);
+
+}  // namespace bv::zip

@@ -1,0 +1,81 @@
+#pragma once
+// The archive engine: packs a folder tree into a standard zip archive and unpacks one
+// again. Backup calls AddFolder once per saved folder, restore calls ExtractAll once per
+// folder archive. Paths are UTF-8 everywhere.
+//
+// Both calls run on the calling thread until the work is done. The heavy work runs on
+// worker threads meanwhile; the calling thread only waits and runs the callbacks, so the
+// window thread that calls stays responsive through `pump`. Every callback is invoked on
+// the calling thread, never on a worker.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bv::zip {
+
+struct Callbacks {
+    // Percentage 0..100 of the current operation, called when it changes.
+    std::function<void(int percent)> progress;
+    // Called at least every 50 ms while the operation runs (process window messages here).
+    std::function<void()> pump;
+    // Polled as often as `pump`; true makes the operation stop soon and return cancelled.
+    std::function<bool()> cancelRequested;
+};
+
+struct AddResult {
+    bool ok = false;         // archive written completely (false: error, cancel or no file)
+    bool cancelled = false;  // stopped by cancelRequested; the partial archive is removed
+    int filesAdded = 0;      // the success count: entries in the archive
+    // Files of the tree that could not be read (locked, no access, read error): they are
+    // not in the archive. Paths relative to the folder, '/' between levels.
+    std::vector<std::string> leftOut;
+    std::string error;       // what went wrong when !ok (for a log; not a user message)
+};
+
+// Archives every file below `folder` (hidden and system files included; folders are not
+// stored as entries, junctions and symbolic links are not followed) into `archivePath`,
+// replacing any file there. `level` 0 stores, 1..9 deflate (9 smallest). Files whose
+// extension is in the store list (IsStoredExtension) are stored at every level.
+// `comment` becomes the archive comment. Large files and archives get ZIP64 records;
+// names outside ASCII are stored in UTF-8 with the UTF-8 flag. An archive with no file
+// is not created (ok false, filesAdded 0). `threads` 0 picks one per processor.
+AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level,
+                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0);
+
+enum class ExtractProblem {
+    Refused,      // the entry's path would leave the base folder (absolute, drive, "..", "\")
+    Damaged,      // CRC or data error; nothing is left on disk for it
+    Unsupported,  // encrypted or an unknown compression method
+    WriteFailed,  // the file or one of its folders could not be created
+};
+
+struct ExtractIssue {
+    std::string name;  // the entry name as stored in the archive
+    ExtractProblem problem = ExtractProblem::Damaged;
+};
+
+struct ExtractResult {
+    bool ok = false;         // archive readable and extraction ran to its end
+    bool cancelled = false;  // stopped by cancelRequested; files already written stay
+    int extracted = 0;       // the success count: files written and checked
+    // Files not written because one stood there already: with overwrite off every existing
+    // file; with overwrite on a file that could not be replaced (in use, protected).
+    std::vector<std::string> skipped;
+    std::vector<ExtractIssue> failed;  // entries refused, damaged, unsupported, not writable
+    std::string error;       // why the archive could not be read at all (when !ok)
+};
+
+// Extracts every file of `archivePath` below `baseFolder`, creating sub-folders as needed
+// (the base folder must exist). Existing files are replaced only when `overwrite` is true.
+// Each file is written beside its target first and moved into place only once its CRC has
+// been checked, so a damaged entry never replaces a good file.
+ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
+                         const Callbacks& callbacks = {});
+
+// True when a file of this name is stored without compression (compared without regard to
+// case on the text after the last dot).
+bool IsStoredExtension(std::string_view fileName);
+
+}  // namespace bv::zip
