@@ -1,5 +1,6 @@
 #include "updater/release_notes_view.h"
 
+#include <commctrl.h>
 #include <richedit.h>
 
 #include "win/text.h"
@@ -22,9 +23,17 @@ CHARFORMAT2W Format(bool heading) {
     return format;
 }
 
+// The dialog selects all the text of an edit box that gets the focus; the notes keep none.
+LRESULT CALLBACK NotesBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_GETDLGCODE) return DefSubclassProc(hwnd, msg, wp, lp) & ~LRESULT(DLGC_HASSETSEL);
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, NotesBoxProc, 1);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
 }  // namespace
 
 void PrepareNotesBox(HWND box) {
+    SetWindowSubclass(box, NotesBoxProc, 1, 0);
     CHARFORMAT2W format = Format(false);
     SendMessageW(box, EM_SETCHARFORMAT, SCF_ALL, LPARAM(&format));
     SendMessageW(box, EM_SETTARGETDEVICE, 0, 1);  // a line width of 1 means: never wrap

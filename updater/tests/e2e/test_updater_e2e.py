@@ -168,6 +168,10 @@ class UpdaterTest(unittest.TestCase):
     def wait_state(self, test, timeout=30.0, what="state"):
         return e2e.wait_until(lambda: test(self.text("IDC_LSTATE")), timeout=timeout, interval=0.1, what=what)
 
+    def notes_selection_empty(self):
+        selection = int(self.win.child("IDC_REINFOVERSION").send(0x00B0))  # EM_GETSEL: end << 16 | start
+        return selection & 0xFFFF == (selection >> 16) & 0xFFFF
+
     def shot(self, name):
         path = self.session.screenshot(name)
         if SHOTS:
@@ -248,6 +252,7 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(self.text("IDC_LPOURCENT"), "100%")
         self.assertEqual(self.text("IDC_LACTUALVER"), "Version actuel: 1.0.1.3")
         self.assertEqual(self.text("IDC_BTSTARTSTOP"), "Redémarrer le programme")
+        self.assertTrue(self.notes_selection_empty())
         self.shot("updater_done.png")
 
         self.win.child("IDC_BTSTARTSTOP").click()
@@ -312,6 +317,7 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(self.text("IDC_LPOURCENT"), "100%")
         self.assertFalse(os.path.exists(skin), "the handed-over skin file is deleted once loaded")
         time.sleep(1)
+        self.assertTrue(self.notes_selection_empty())
         self.shot("updater_english_skinned.png")
         self.assertTrue(self.session.no_message_box(self.pid, exclude=[self.win]))
         self.quit()
