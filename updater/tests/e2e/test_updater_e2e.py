@@ -334,6 +334,15 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(self.text("IDC_BTSTARTSTOP"), "Mettre à jour")
         self.assertEqual(self.text("IDC_LSTATE"), "En attente...")
         self.shot("updater_ready.png")
+
+        # Maximised: each control follows the edges it is anchored to.
+        self.win.post(0x0112, 0xF030, 0)  # WM_SYSCOMMAND, SC_MAXIMIZE
+        bar = self.win.child("IDC_PROGRESSBAR")
+        e2e.wait_until(lambda: bar.rect[2] - bar.rect[0] > 900, timeout=10, what="maximised window")
+        self.win.settle()
+        percent, notes, quit_button = (self.win.child(n).rect for n in ("IDC_LPOURCENT", "IDC_REINFOVERSION", "IDC_BTQUIT"))
+        self.assertEqual(percent[0] - bar.rect[2], 548 - 536)       # both follow the right edge
+        self.assertEqual(quit_button[1] - notes[3], 203 - 137)      # both follow the bottom edge
         self.quit()
 
 
