@@ -2,9 +2,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "base/file_io.h"
 #include "updater/md5/md5_api.h"
 
 int main(int argc, char** argv) {
@@ -14,15 +14,8 @@ int main(int argc, char** argv) {
   }
   const std::string path = argv[1];
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  std::uint64_t size = 0;
-  {
-    bv::InputFile file = bv::InputFile::Open(path);
-    static char buffer[1 << 20];
-    while (auto got = file.Read(buffer, sizeof buffer)) {
-      if (*got == 0) break;
-      size += *got;
-    }
-  }
+  std::error_code error;
+  const std::uint64_t size = std::filesystem::file_size(path, error);
   double best = 1e30;
   std::string hex;
   for (int i = 0; i < runs; ++i) {
