@@ -351,8 +351,9 @@ class Window:
         return self._call("show", "restore")
 
 
-class MessageBox:
-    """A dialog box (#32770) of the program under test, as read when it appeared."""
+class Dialog:
+    """A dialog box (#32770) of the program under test, as read when it appeared: a message box,
+    a folder browser..."""
 
     def __init__(self, session, data):
         self.session = session
@@ -377,7 +378,15 @@ class MessageBox:
         return self.session.call("press", self.hwnd, which, _ms(timeout), timeout=timeout + 10)["gone"]
 
     def window(self):
+        """The box as a Window, to reach its controls by id."""
         return Window(self.session, self.hwnd)
+
+    def select_folder(self, path):
+        """In a folder browser: selects the folder (a Windows path) as if clicked in its tree."""
+        return self.session.call("browse-select", self.hwnd, path)
+
+
+MessageBox = Dialog
 
 
 class PopupMenu:

@@ -5,10 +5,12 @@
 #include "json.h"
 #include "keys.h"
 #include "menus.h"
+#include "remote_buffer.h"
 #include "window_query.h"
 #include "win/text.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstdlib>
 #include <functional>
@@ -354,6 +356,16 @@ std::string CmdPress(const Args& a) {
     return JsonObject().Add("gone", gone).Add("id", static_cast<int64_t>(id)).Str();
 }
 
+// Points a folder browser (SHBrowseForFolder) at a folder, as a user clicking through its tree.
+std::string CmdBrowseSelect(const Args& a) {
+    HWND dialog = Window(a, 1);
+    std::wstring path = bv::Widen(Arg(a, 2, "folder"));
+    RemoteBuffer remote(dialog, (path.size() + 1) * sizeof(wchar_t));
+    if (!remote || !remote.Write(0, path.c_str(), (path.size() + 1) * sizeof(wchar_t))) Fail("cannot reach the dialog's memory");
+    if (!SendTimed(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote.At(0)), nullptr)) Fail("the dialog did not answer");
+    return Settled(Settle(dialog));
+}
+
 // ---- popup menus ----
 
 HWND WaitPopup(DWORD pid, DWORD timeout) {
@@ -418,6 +430,7 @@ const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
         {"dialogs", CmdDialogs},
         {"wait-dialog", CmdWaitDialog},
         {"press", CmdPress},
+        {"browse-select", CmdBrowseSelect},
         {"context-menu", CmdContextMenu},
         {"popup-menu", CmdPopupMenu},
         {"menu-choose", CmdMenuChoose},

@@ -176,6 +176,18 @@ class FixtureTest(unittest.TestCase):
         self.win.settle()
         self.assertEqual(self.output(), "answer:yes")
 
+    def test_folder_browser(self):
+        folder = os.path.join(self.session.work_dir, "choisi")
+        os.makedirs(folder, exist_ok=True)
+        for answer, expected in (("cancel", "folder:none"), ("ok", "folder:" + e2e.windows_path(folder))):
+            with self.subTest(answer=answer):
+                self.win.child("IDC_BROWSE").click()
+                browser = self.session.wait_message_box(self.pid, exclude=[self.win])
+                browser.select_folder(e2e.windows_path(folder))
+                self.assertTrue(browser.press(answer))
+                self.win.settle()
+                self.assertEqual(self.output(), expected)
+
     def test_close_refused_then_accepted(self):
         self.win.child("IDC_LOCK").set_check(True)
         self.assertFalse(self.win.close(timeout=1, system_menu=True))
