@@ -25,6 +25,30 @@ constexpr wchar_t kRoleProp[] = L"BvSkinRole";
 std::map<HWND, std::unique_ptr<SkinState>> g_states;
 HHOOK g_createHook = nullptr;
 
+// A skin can be taken off, or a window destroyed, from inside one of its own messages (the
+// skin list's change handler runs inside the combo box's and the page's messages). What is
+// taken off then stays alive until the outermost message returns.
+int g_depth = 0;
+std::vector<std::unique_ptr<SkinState>> g_retiredStates;
+std::vector<std::unique_ptr<Control>> g_retiredControls;
+
+void Retire(std::unique_ptr<SkinState> s) {
+    s->retired = true;
+    if (g_depth > 0) g_retiredStates.push_back(std::move(s));
+}
+
+struct DispatchDepth {
+    DispatchDepth() { ++g_depth; }
+    ~DispatchDepth() {
+        if (--g_depth == 0) {
+            g_retiredControls.clear();
+            g_retiredStates.clear();
+        }
+    }
+    DispatchDepth(const DispatchDepth&) = delete;
+    DispatchDepth& operator=(const DispatchDepth&) = delete;
+};
+
 std::wstring ClassOf(HWND w) {
     wchar_t name[64] = {};
     GetClassNameW(w, name, 64);
@@ -135,6 +159,7 @@ LRESULT HandleContainer(Control& c, UINT m, WPARAM wp, LPARAM lp, bool& handled)
     }
     case WM_INITMENUPOPUP: {
         const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+        if (c.state->retired) return r;
         SkinMenu(s, reinterpret_cast<HMENU>(wp));
         return r;
     }
@@ -154,6 +179,7 @@ LRESULT HandleContainer(Control& c, UINT m, WPARAM wp, LPARAM lp, bool& handled)
     case WM_NCPAINT:
         if (c.kind == Kind::Panel) {
             const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+            if (c.state->retired) return r;
             PaintPanelBorder(c);
             return r;
         }
@@ -219,6 +245,7 @@ LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
     case WM_NCPAINT:
         if (c.kind == Kind::Edit || c.kind == Kind::List || c.kind == Kind::ComboList || c.kind == Kind::Progress) {
             const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+            if (c.state->retired) return r;
             const Rgb border = (c.kind == Kind::Edit && GetFocus() == c.hwnd) ? c.state->skin.buttonBorder
                                                                               : c.state->skin.fieldBorder;
             PaintFieldBorder(c, border);
@@ -227,6 +254,7 @@ LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
         break;
     case WM_MOUSEMOVE: {
         const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+        if (c.state->retired) return r;
         if (c.kind == Kind::PushButton || c.kind == Kind::CheckBox || c.kind == Kind::Radio || c.kind == Kind::Combo ||
             c.kind == Kind::UpDown || (c.kind == Kind::Label && RoleOf(c.hwnd) == Role::Link))
             TrackHot(c);
@@ -235,6 +263,7 @@ LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_MOUSELEAVE: {
         const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+        if (c.state->retired) return r;
         c.tracking = false;
         if (c.hot) {
             c.hot = false;
@@ -246,6 +275,7 @@ LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
         break;
     }
     const LRESULT r = DefSubclassProc(c.hwnd, m, wp, lp);
+    if (c.state->retired) return r;
     if (ChangesLook(c.kind, m)) {
         RedrawNow(c.hwnd);
         if (c.kind == Kind::Edit && (m == WM_SETFOCUS || m == WM_KILLFOCUS))
@@ -257,14 +287,25 @@ LRESULT HandleControl(Control& c, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK SkinProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     Control& c = *reinterpret_cast<Control*>(ref);
+    const DispatchDepth depth;
+    if (c.state->retired) return DefSubclassProc(w, m, wp, lp);
     try {
         if (m == WM_NCDESTROY) {
             SkinState* s = c.state;
             RemoveWindowSubclass(w, SkinProc, kSubclassId);
             RemovePropW(w, kRoleProp);
             const bool top = c.kind == Kind::TopLevel;
-            s->controls.erase(w);  // `c` is gone from here on
-            if (top) g_states.erase(w);
+            if (const auto it = s->controls.find(w); it != s->controls.end()) {
+                g_retiredControls.push_back(std::move(it->second));
+                s->controls.erase(it);
+            }
+            if (top) {
+                if (const auto it = g_states.find(w); it != g_states.end() && it->second.get() == s) {
+                    auto state = std::move(it->second);
+                    g_states.erase(it);
+                    Retire(std::move(state));
+                }
+            }
             if (g_states.empty() && g_createHook) {
                 UnhookWindowsHookEx(g_createHook);
                 g_createHook = nullptr;
@@ -443,10 +484,12 @@ void DetachSkin(HWND top) {
     if (it == g_states.end()) return;
     std::unique_ptr<SkinState> s = std::move(it->second);
     g_states.erase(it);
-    for (auto& [w, control] : s->controls) {
+    SkinState* state = s.get();
+    for (auto& [w, control] : state->controls) {
         RemoveWindowSubclass(w, SkinProc, kSubclassId);
         if (DrawsItself(control->kind)) SetWindowTheme(w, nullptr, nullptr);
     }
+    Retire(std::move(s));
     if (g_states.empty() && g_createHook) {
         UnhookWindowsHookEx(g_createHook);
         g_createHook = nullptr;

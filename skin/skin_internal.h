@@ -31,6 +31,7 @@ struct SkinState {
     Skin skin;
     std::map<HWND, std::unique_ptr<Control>> controls;
     std::map<COLORREF, HBRUSH> brushes;
+    bool retired = false;  // taken off; kept alive until no message of it is being handled
     ~SkinState();
     HBRUSH Brush(Rgb colour);
 };

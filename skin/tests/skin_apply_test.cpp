@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,36 @@ TEST(GlassFrame, FailedChangeFromNormalShowsNeitherSkinNorFrame) {
     EXPECT_FALSE(SelectSkin(w.top, 2, folder));
     EXPECT_FALSE(GlassFrameOn(w.top));
     EXPECT_EQ(SkinOf(w.top), nullptr);
+}
+
+}  // namespace
+}  // namespace bv::skin
+
+namespace bv::skin {
+namespace {
+
+// The skin list's handler runs inside the combo box's and its page's own messages.
+LRESULT CALLBACK ChangeToNormalOnSelection(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR top) {
+    if (m == WM_COMMAND && HIWORD(wp) == CBN_SELCHANGE) {
+        ApplySkin(reinterpret_cast<HWND>(top), 0, "");
+        return 0;
+    }
+    return DefSubclassProc(w, m, wp, lp);
+}
+
+TEST(SkinApply, TakingTheSkinOffFromInsideAControlMessage) {
+    test::TestWindow w;
+    SendMessageW(w.combo, CB_ADDSTRING, 0, LPARAM(L"Normal"));
+    SendMessageW(w.combo, CB_SETCURSEL, 0, 0);
+    SetWindowSubclass(w.page, ChangeToNormalOnSelection, 7, reinterpret_cast<DWORD_PTR>(w.top));
+    ASSERT_TRUE(ApplySkin(w.top, 4, test::FreshFolder("bv-skin-inside")));
+    SetFocus(w.combo);
+    SendMessageW(w.combo, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(SkinOf(w.top), nullptr);
+    EXPECT_EQ(SendMessageW(w.combo, CB_GETCURSEL, 0, 0), 1);
+    // The windows go on working with the system's look.
+    SendMessageW(w.combo, WM_KEYDOWN, VK_UP, 0);
+    RemoveWindowSubclass(w.page, ChangeToNormalOnSelection, 7);
 }
 
 }  // namespace
