@@ -215,6 +215,26 @@ class Window:
     def pid(self):
         return self.info()["pid"]
 
+    def wait(self, test, timeout=10.0, what=None):
+        """Polls test(self) until it is true (e.g. lambda w: w.usable); returns its value."""
+        return wait_until(lambda: test(self), timeout=timeout, what=what or f"a state of window {self.hwnd}")
+
+    def wait_text(self, expected, timeout=10.0):
+        """Waits until the window's text equals `expected` (or matches it, when it is a compiled regex)."""
+        def matches():
+            text = self.text
+            return text == expected if isinstance(expected, str) else expected.search(text)
+        try:
+            wait_until(matches, timeout=timeout, what=f"text {expected!r}")
+        except TimeoutError:
+            raise TimeoutError(f"window {self.hwnd} shows {self.text!r}, not {expected!r}") from None
+        return self.text
+
+    def screenshot(self, name):
+        """Saves the screen area of this window as PNG in the work folder; returns the path."""
+        left, top, right, bottom = self.rect
+        return self.session.screenshot(name, crop=(left, top, right - left, bottom - top))
+
     def exists(self):
         try:
             self.info()
@@ -555,14 +575,35 @@ class Session:
         except DriverError:
             return True
 
-    def screenshot(self, name):
-        """Saves the whole X screen as PNG in the work folder (or at an absolute path); returns the path."""
+    def screenshot(self, name, crop=None):
+        """Saves the X screen (or the crop area: left, top, width, height) as PNG in the work
+        folder, or at an absolute path; returns the path."""
         path = name if os.path.isabs(name) else os.path.join(self.work_dir, name)
         if not path.endswith(".png"):
             path += ".png"
-        subprocess.run(["import", "-window", "root", path], env=self.env, check=True,
+        command = ["import", "-window", "root"]
+        if crop:
+            left, top, width, height = crop
+            command += ["-crop", f"{max(width, 1)}x{max(height, 1)}+{max(left, 0)}+{max(top, 0)}", "+repage"]
+        subprocess.run(command + [path], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         return path
+
+    # --- the prefix ---
+    def wine(self, *args, timeout=60, input=None):
+        """Runs a Windows command in the prefix (e.g. "reg", "query", key) and waits for it;
+        returns the CompletedProcess with text output."""
+        return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout,
+                              input=input, text=True, encoding="utf-8", errors="replace")
+
+    def unix_path(self, windows_path):
+        """The Unix path of a Windows path of the prefix (through winepath)."""
+        done = subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, text=True, timeout=60)
+        return done.stdout.strip()
+
+    def temp_dir(self):
+        """The Unix path of the prefix's %TEMP% folder (where the program writes its working files)."""
+        return self.unix_path(self.wine("cmd", "/c", "echo %TEMP%").stdout.strip())
 
     def start_app(self, exe=None, ids_header=None, title="Brimvault", timeout=30.0, copy=True):
         """Starts Brimvault and waits for its main window. With copy=True the program is first
@@ -591,6 +632,11 @@ class App:
         self.ids = ids
         self.pid = window.pid
         self.folder = os.path.dirname(program.exe)
+
+    @property
+    def settings_file(self):
+        """The program's settings file: its own name with ".ini", beside it."""
+        return os.path.splitext(self.program.exe)[0] + ".ini"
 
     def ctl(self, which):
         """A control of the main window by IDC_ name or number."""

@@ -206,11 +206,24 @@ class FixtureTest(unittest.TestCase):
         e2e.wait_until(lambda: not self.win.info()["iconic"], timeout=5, what="restored window")
         self.assertEqual(self.session.foreground(), self.win)
 
-    def test_screenshot(self):
-        path = self.session.screenshot("fixture")
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
-        self.assertGreater(os.path.getsize(path), 1000)
+    def test_screenshots(self):
+        left, top, right, bottom = self.win.rect
+        for path, size in ((self.session.screenshot("screen"), (1280, 1024)),
+                           (self.win.screenshot("window"), (right - left, bottom - top))):
+            with open(path, "rb") as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+            self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")), size)
+
+    def test_commands_run_in_the_same_prefix(self):
+        key = "HKCU\\Software\\BrimvaultE2E"
+        self.assertEqual(self.session.wine("reg", "add", key, "/v", "Essai", "/d", "oui", "/f").returncode, 0)
+        done = self.session.wine("reg", "query", key, "/v", "Essai")
+        self.assertIn("oui", done.stdout)
+        self.assertEqual(self.session.wine("reg", "delete", key, "/f").returncode, 0)
+        temp = self.session.temp_dir()
+        self.assertTrue(os.path.isdir(temp), temp)
+        self.assertTrue(temp.startswith(self.session.prefix), temp)
 
     def test_unknown_requests_are_refused(self):
         with self.assertRaisesRegex(e2e.DriverError, "unknown command"):
