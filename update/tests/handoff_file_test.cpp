@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/tests/test_folder.h"
+#include "update/release_notes.h"
 
 namespace bv {
 namespace {
@@ -178,6 +179,23 @@ TEST(HandoffFileTest, NumbersAndFlags) {
     WriteBytes(dir / "u.ini", std::string("[Main]\r\nUpdateAtRun=") + f.text + "\r\n");
     EXPECT_EQ(ReadConf(updater, Windows1252Codec()).UpdateAtRun, f.value) << f.text;
   }
+}
+
+TEST(HandoffFileTest, DescriptorBytesReachTheFilesUnchanged) {
+  const std::string notes = "Version 1.0.1.22\r\n- Am\xE9lioration \x80 \x81\x8D #3";
+  const std::string body = "v#1.0.1.22 f#http://x/B.exe s#10 m#ABC a#Ren\xE9 e#r@x w#http://x/ comment#" + notes + "\n";
+  const auto d = ParseUpdateDescriptor(body, Windows1252Codec());
+  ASSERT_TRUE(d);
+  test::TestFolder dir;
+  const std::string updater = dir / "Brimvault_updater.exe";
+  HandoffValues v;
+  v.ActualVer = "1.0.1.21";
+  v.Offer = *d;
+  v.OldFilePath = "C:\\Brimvault\\Brimvault.exe";
+  ASSERT_TRUE(WriteHandoffFile(updater, v, Windows1252Codec()));
+  ASSERT_TRUE(WriteReleaseNotes(updater, d->Notes, Windows1252Codec()));
+  EXPECT_NE(test::ReadBytes(dir / "Brimvault_updater.ini").find("\r\nAuthor=Ren\xE9\r\n"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(dir / "Brimvault_updater.diz"), notes + "\r\n");
 }
 
 }  // namespace
