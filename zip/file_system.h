@@ -52,7 +52,7 @@ PathKind KindOf(const std::string& path);
 bool CreateFolder(const std::string& path);       // one level; true if it exists afterwards
 bool RemoveFile(const std::string& path);
 // Moves `from` over `to`, replacing a file there (also a read-only one).
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveReplacing(const std::string& from, const std::string& to);
 // Same file on disk (same volume and file number).
 bool SameFile(const std::string& a, const std::string& b);
 

@@ -181,7 +181,7 @@ void Extractor::extractFile(const DirectoryEntry& entry, const std::string& rela
         if (outcome == Outcome::WriteFailed) failed(ExtractProblem::WriteFailed);
         return;
     }
-    if (!ReplaceFile(temporary, target)) {
+    if (!MoveReplacing(temporary, target)) {
         RemoveFile(temporary);
         if (KindOf(target) != PathKind::Missing) result.skipped.push_back(entry.name);
         else failed(ExtractProblem::WriteFailed);

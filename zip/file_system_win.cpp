@@ -1,0 +1,331 @@
+// Win32 backend of the engine's file-system layer and of the tree walk. UTF-8 paths are
+// widened at each call and given the \\?\ prefix, so paths past 260 characters work.
+#include "file_system.h"
+#include "tree_walk.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace bv::zip {
+
+namespace {
+
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+std::string Narrow(const wchar_t* text, std::size_t size) {
+    if (size == 0) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// Full path with the long-path prefix: "\\?\C:\..." or "\\?\UNC\server\share\...".
+std::wstring LongPath(const std::string& path) {
+    std::wstring wide = Widen(path);
+    if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+    for (auto& c : wide)
+        if (c == L'/') c = L'\\';
+    DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
+    full.resize(length);
+    if (full.rfind(L"\\\\.\\", 0) == 0) return full;  // device paths stay as they are
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::int64_t UnixTimeOf(const FILETIME& ft) {
+    ULARGE_INTEGER v;
+    v.LowPart = ft.dwLowDateTime;
+    v.HighPart = ft.dwHighDateTime;
+    return static_cast<std::int64_t>(v.QuadPart / 10000000ull) - 11644473600ll;
+}
+
+FILETIME FileTimeOf(std::int64_t unixTime) {
+    ULARGE_INTEGER v;
+    v.QuadPart = static_cast<ULONGLONG>((unixTime + 11644473600ll) * 10000000ll);
+    FILETIME ft;
+    ft.dwLowDateTime = v.LowPart;
+    ft.dwHighDateTime = v.HighPart;
+    return ft;
+}
+
+std::string ErrorText(DWORD code) {
+    wchar_t* buffer = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = n ? Narrow(buffer, n) : std::string();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? "error " + std::to_string(code) : text;
+}
+
+bool IsLinkTag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
+
+}  // namespace
+
+File::~File() { close(); }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.release();
+    }
+    return *this;
+}
+
+std::int64_t File::read(void* buffer, std::size_t size) {
+    DWORD got = 0;
+    DWORD want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+    if (!ReadFile(H(handle_), buffer, want, &got, nullptr)) return -1;
+    return got;
+}
+
+bool File::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
+    auto* p = static_cast<char*>(buffer);
+    while (size > 0) {
+        OVERLAPPED at {};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+        DWORD got = 0;
+        if (!ReadFile(H(handle_), p, want, &got, &at) || got == 0) return false;
+        p += got;
+        offset += got;
+        size -= got;
+    }
+    return true;
+}
+
+bool File::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+    const auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        OVERLAPPED at {};
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+        DWORD put = 0;
+        if (!WriteFile(H(handle_), p, want, &put, &at) || put == 0) return false;
+        p += put;
+        offset += put;
+        size -= put;
+    }
+    return true;
+}
+
+bool File::truncate(std::uint64_t size) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(size);
+    return SetFilePointerEx(H(handle_), to, nullptr, FILE_BEGIN) && SetEndOfFile(H(handle_));
+}
+
+bool File::size(std::uint64_t& out) const {
+    LARGE_INTEGER v;
+    if (!GetFileSizeEx(H(handle_), &v)) return false;
+    out = static_cast<std::uint64_t>(v.QuadPart);
+    return true;
+}
+
+bool File::setModifiedTime(std::int64_t unixTime) {
+    FILETIME ft = FileTimeOf(unixTime);
+    return SetFileTime(H(handle_), nullptr, nullptr, &ft) != 0;
+}
+
+bool File::close() {
+    if (handle_ == kInvalid) return true;
+    BOOL ok = CloseHandle(H(handle_));
+    handle_ = kInvalid;
+    return ok != 0;
+}
+
+File OpenForReading(const std::string& path, std::string* error) {
+    // Backup semantics lets a process holding the backup privilege read protected files.
+    HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error) *error = ErrorText(GetLastError());
+        return File();
+    }
+    return File(reinterpret_cast<std::intptr_t>(h));
+}
+
+namespace {
+File Create(const std::string& path, DWORD disposition, std::string* error) {
+    HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error) *error = ErrorText(GetLastError());
+        return File();
+    }
+    return File(reinterpret_cast<std::intptr_t>(h));
+}
+}  // namespace
+
+File CreateForWriting(const std::string& path, std::string* error) { return Create(path, CREATE_ALWAYS, error); }
+File CreateNewForWriting(const std::string& path) { return Create(path, CREATE_NEW, nullptr); }
+
+PathKind KindOf(const std::string& path) {
+    std::wstring wide = LongPath(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Link;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(wide.c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            FindClose(find);
+            if (IsLinkTag(data.dwReserved0)) return PathKind::Link;
+        }
+        return PathKind::File;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::Other;
+    return PathKind::File;
+}
+
+bool CreateFolder(const std::string& path) {
+    if (CreateDirectoryW(LongPath(path).c_str(), nullptr)) return true;
+    return GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == PathKind::Folder;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(LongPath(path).c_str()) != 0; }
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
+    std::wstring source = LongPath(from), target = LongPath(to);
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    // A read-only file can be replaced once its mark is taken off (it is put back on failure).
+    DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (!SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    SetFileAttributesW(target.c_str(), attributes);
+    return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        HANDLE h = CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        bool ok = GetFileInformationByHandle(h, &info) != 0;
+        CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION ia {}, ib {};
+    if (!identify(a, ia) || !identify(b, ib)) return false;
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+}
+
+std::uint32_t DosAttributesOf(const std::string& path) {
+    DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? 0 : (attributes & 0x27);
+}
+
+void SetDosAttributes(const std::string& path, std::uint32_t attributes) {
+    std::wstring wide = LongPath(path);
+    DWORD current = GetFileAttributesW(wide.c_str());
+    if (current == INVALID_FILE_ATTRIBUTES) return;
+    DWORD wanted = (current & ~0x07u) | (attributes & 0x07u);
+    if (wanted & ~FILE_ATTRIBUTE_NORMAL) wanted &= ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(wide.c_str(), wanted);
+}
+
+char PathSeparator() { return '\\'; }
+
+std::string JoinPath(const std::string& folder, const std::string& relative) {
+    std::string tail = relative;
+    for (auto& c : tail)
+        if (c == '/') c = '\\';
+    if (folder.empty()) return tail;
+    if (folder.back() == '\\' || folder.back() == '/') return folder + tail;
+    return folder + "\\" + tail;
+}
+
+std::string LastErrorText() { return ErrorText(GetLastError()); }
+
+// ---- Tree walk ----
+
+namespace {
+
+struct FindCloser {
+    HANDLE h;
+    ~FindCloser() {
+        if (h != INVALID_HANDLE_VALUE) FindClose(h);
+    }
+};
+
+bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor, bool& rootListed,
+                bool isRoot) {
+    WIN32_FIND_DATAW data;
+    std::wstring pattern = LongPath(folder) + L"\\*";
+    FindCloser find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH)};
+    if (find.h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // nothing inside
+        if (isRoot) {
+            rootListed = false;
+            return true;
+        }
+        WalkItem item;
+        item.kind = WalkKind::FolderError;
+        item.path = folder;
+        item.relative = relative;
+        return visitor(item);
+    }
+    do {
+        const wchar_t* name = data.cFileName;
+        if ((name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0)) continue;
+        std::string narrow = Narrow(name, wcslen(name));
+        WalkItem item;
+        item.path = JoinPath(folder, narrow);
+        item.relative = relative.empty() ? narrow : relative + "/" + narrow;
+        item.attributes = data.dwFileAttributes & 0x27;
+        bool isFolder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+        bool isReparse = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
+        if (isFolder && isReparse) {  // junction, folder link, mount point: never entered
+            item.kind = WalkKind::Link;
+            item.linkToFolder = true;
+        } else if (isFolder) {
+            if (!WalkFolder(item.path, item.relative, visitor, rootListed, false)) return false;
+            item.kind = WalkKind::FolderEnd;
+        } else if (isReparse && IsLinkTag(data.dwReserved0)) {
+            item.kind = WalkKind::Link;
+        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+            item.kind = WalkKind::Other;
+        } else {
+            item.kind = WalkKind::File;
+            item.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            item.modified = UnixTimeOf(data.ftLastWriteTime);
+        }
+        if (!visitor(item)) return false;
+    } while (FindNextFileW(find.h, &data));
+    return true;
+}
+
+}  // namespace
+
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
+    // The root itself is taken as given, even when it is a junction; links below it are not followed.
+    DWORD attributes = GetFileAttributesW(LongPath(root).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    std::string base = root;
+    while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    bool rootListed = true;
+    bool completed = WalkFolder(base, "", visitor, rootListed, true);
+    return completed && rootListed;
+}
+
+}  // namespace bv::zip
