@@ -43,6 +43,7 @@ class IniDocument {
   // A document bound to `path`; an existing file is read into it first. A missing
   // file gives an empty document. A file that exists but cannot be read gives an
   // empty document with LoadError() set, and Commit refuses to overwrite that file.
+  // `codec` (kept by reference, so it must outlive the document) reads and writes it.
   static IniDocument Open(std::string path, const AnsiCodec& codec = DefaultAnsiCodec());
 
   // A document parsed from UTF-8 text (no file).
