@@ -29,7 +29,7 @@ std::wstring LocaleUpper(const std::wstring& text) {
 }
 
 bool HasIniExtension(const std::wstring& name) {
-    return name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ini") == 0;
+    return name.size() >= 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ini") == 0;
 }
 
 }  // namespace

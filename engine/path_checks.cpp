@@ -10,11 +10,6 @@ DWORD AttributesOf(const std::string& path) {
 }
 }  // namespace
 
-bool FileExists(const std::string& path) {
-    DWORD attributes = AttributesOf(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool DirectoryExists(const std::string& path) {
     DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

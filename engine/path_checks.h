@@ -2,9 +2,10 @@
 // Existence tests for files and folders, and the trailing separator rule for folder paths.
 #include <string>
 
+#include "base/file_io.h"  // FileExists: a file, not a folder
+
 namespace bv {
 
-bool FileExists(const std::string& path);       // a file, not a folder
 bool DirectoryExists(const std::string& path);  // a folder
 // The path with one "\" at its end (unchanged when it already ends with "\" or "/").
 std::string WithTrailingSeparator(std::string path);
