@@ -146,6 +146,11 @@ void DownloadFile(MainWindow& w) {
 void StartStop(MainWindow& w) {
     std::string caption = w.Text(IDC_BTSTARTSTOP);
     if (caption == LoadMsg(IDS_UPDATE)) {
+        // The window may close again when the run ends, whichever way it ends.
+        struct QuitAllowedAtEnd {
+            MainWindow& window;
+            ~QuitAllowedAtEnd() { window.CanQuit = true; }
+        } allowQuit{w};
         w.CanQuit = false;
         w.SetText(IDC_BTSTARTSTOP, LoadMsg(IDS_STOP));
         w.Enable(IDC_BTQUIT, false);
@@ -155,7 +160,6 @@ void StartStop(MainWindow& w) {
             VerifyAndInstall(w);
         else
             DownloadFile(w);
-        w.CanQuit = true;
     } else if (caption == LoadMsg(IDS_STOP)) {
         w.StopAsked = true;  // the download loop sees it after its current chunk
     } else if (caption == LoadMsg(IDS_RESTART)) {

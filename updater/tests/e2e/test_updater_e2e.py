@@ -323,6 +323,18 @@ class UpdaterTest(unittest.TestCase):
         self.quit()
         self.assertFalse(os.path.exists(module), "the language module is deleted at exit")
 
+    def test_links_from_the_server_never_start_a_program(self):
+        page = os.path.join(self.folder, "page.exe")
+        shutil.copy2(HOLDER, page)
+        self.handoff(WebPage=windows_path(page), Mail=windows_path(page), UpdateAtRun=0)
+        self.start()
+        self.win.child("IDC_LWEBPAGE").click()
+        self.win.child("IDC_LMAIL").click()
+        time.sleep(3)
+        self.assertFalse(os.path.exists(page + ".started"), "a program path in the links is not opened")
+        self.assertTrue(self.session.no_message_box(self.pid, exclude=[self.win]))
+        self.quit()
+
     def test_missing_language_module_keeps_french(self):
         self.handoff(Language="deu", UpdateAtRun=0)
         self.program = self.session.launch(self.exe)
