@@ -218,6 +218,30 @@ class UpdaterTest(unittest.TestCase):
         self.shot("updater_damaged.png")
         self.quit()
 
+    def test_unreachable_server_ends_in_a_refused_file(self):
+        self.handoff(FileToDown="http://127.0.0.1:9/release.exe")  # nothing listens on port 9
+        self.start()
+        self.wait_state(lambda s: s == "ERREUR: Le fichier est abimé", what="refused file")
+        self.assertEqual(self.downloads(), [])
+        self.quit()
+
+    def test_download_that_cannot_be_written_reports_the_error(self):
+        blocker = os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe")
+        os.makedirs(blocker)  # a folder where the download should go
+        try:
+            server = self.serve(self.release)
+            self.handoff(FileToDown=server.url)
+            self.start()
+            box = self.session.wait_message_box(self.pid, timeout=30, exclude=[self.win], caption="Erreur")
+            self.assertTrue(box.text.startswith("FileCreateError erreur, avec le message: "), box.text)
+            self.assertEqual(self.text("IDC_LSTATE"), "Erreur inconnu")
+            box.press("ok")
+            self.assertEqual(self.text("IDC_BTSTARTSTOP"), "Mettre à jour")
+            self.assertTrue(self.win.child("IDC_BTQUIT").enabled)
+            self.quit()
+        finally:
+            os.rmdir(blocker)
+
     def test_download_waits_for_main_program_then_replaces_and_restarts(self):
         server = self.serve(self.release, rate=max(len(self.release) // 3, 4096))  # about 3 s
         self.handoff(FileToDown=server.url)
