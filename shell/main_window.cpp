@@ -360,6 +360,14 @@ INT_PTR TfmMain::ColorStatic(HDC dc, HWND control) {
 }
 
 INT_PTR TfmMain::HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp) {
+    if (from == hwnd_) {
+        auto handler = messages_.find(msg);
+        LRESULT result = 0;
+        if (handler != messages_.end() && handler->second && handler->second(wp, lp, result)) {
+            SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, result);
+            return TRUE;
+        }
+    }
     switch (msg) {
     case WM_COMMAND: {
         int id = LOWORD(wp), code = HIWORD(wp);

@@ -34,6 +34,9 @@ public:
     // Keys pressed in a list box: return true when handled.
     using KeyHandler = std::function<bool(UINT key, bool ctrl)>;
     void OnListKey(int listId, KeyHandler handler) { listKeys_[listId] = std::move(handler); }
+    // Any other message of the window itself: return true when handled, with the result to give.
+    using MessageHandler = std::function<bool(WPARAM wp, LPARAM lp, LRESULT& result)>;
+    void OnMessage(UINT msg, MessageHandler handler) { messages_[msg] = std::move(handler); }
     // Called when a tab sheet becomes the active one.
     void OnPageShown(int pageIndex, std::function<void()> handler) { pageShown_[pageIndex] = std::move(handler); }
     // Called at FormShow steps 4, 6, 7, 8 and at FormClose, by the features that own them.
@@ -82,6 +85,7 @@ private:
     std::map<int, CommandHandler> commands_;
     std::map<int, KeyHandler> listKeys_;
     std::map<int, std::function<void()>> pageShown_;
+    std::map<UINT, MessageHandler> messages_;
 };
 
 // The one main window, for the engine callbacks.
