@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace bv::zip {
 
 namespace {
@@ -72,8 +74,8 @@ bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& e
 }
 
 // Values of the ZIP64 extra field replace the header fields that hold the 0xFFFFFFFF mark.
-void ApplyExtras(const unsigned char* p, std::size_t size, DirectoryEntry& e, bool sizeMarked, bool compressedMarked,
-                 bool offsetMarked) {
+void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& rawName, DirectoryEntry& e,
+                 bool sizeMarked, bool compressedMarked, bool offsetMarked) {
     while (size >= 4) {
         std::uint16_t id = Get16(p);
         std::size_t len = Get16(p + 2);
@@ -89,6 +91,10 @@ void ApplyExtras(const unsigned char* p, std::size_t size, DirectoryEntry& e, bo
             take(e.size, sizeMarked);
             take(e.compressedSize, compressedMarked);
             take(e.localOffset, offsetMarked);
+        } else if (id == kExtraUnicodePath && len >= 5 && data[0] == 1 &&
+                   Get32(data + 1) == static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()),
+                                                                      static_cast<uInt>(rawName.size())))) {
+            e.name.assign(reinterpret_cast<const char*>(data + 5), len - 5);  // valid only for this very name
         } else if (id == kExtraTimestamp && len >= 5 && (data[0] & 1)) {
             e.modified = static_cast<std::int32_t>(Get32(data + 1));
         }
@@ -136,8 +142,11 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         e.localOffset = Get32(p + 42);
         e.modified = FromDosTime(dosTime, dosDate);
         std::string rawName(reinterpret_cast<const char*>(p + kCentralHeaderSize), nameSize);
-        e.name = (e.flags & kFlagUtf8) || IsAscii(rawName) ? rawName : Cp437ToUtf8(rawName);
-        ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, e, e.size == kMax32, e.compressedSize == kMax32,
+        // Names without the UTF-8 flag are code page 437, except that UNIX tools write the
+        // local (nowadays UTF-8) names as they are.
+        bool utf8 = (e.flags & kFlagUtf8) || IsAscii(rawName) || ((e.madeBy >> 8) == 3 && IsValidUtf8(rawName));
+        e.name = utf8 ? rawName : Cp437ToUtf8(rawName);
+        ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, rawName, e, e.size == kMax32, e.compressedSize == kMax32,
                     e.localOffset == kMax32);
         directory.entries.push_back(std::move(e));
         pos += kCentralHeaderSize + nameSize + extraSize + commentSize;

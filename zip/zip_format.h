@@ -26,6 +26,7 @@ constexpr std::uint16_t kFlagUtf8 = 0x0800;
 
 constexpr std::uint16_t kExtraZip64 = 0x0001;
 constexpr std::uint16_t kExtraTimestamp = 0x5455;
+constexpr std::uint16_t kExtraUnicodePath = 0x7075;
 
 constexpr std::uint16_t kVersionDefault = 20;  // deflate
 constexpr std::uint16_t kVersionZip64 = 45;

@@ -82,3 +82,23 @@ inline std::map<std::string, std::string> ReadTree(const fs::path& root) {
 }
 
 }  // namespace bv::zip::test
+
+namespace bv::zip::test {
+
+// Names of the files that differ between two trees (missing, extra or other content);
+// empty when they are the same. Kept short so a failure never prints whole files.
+inline std::string TreeDifferences(const fs::path& a, const fs::path& b) {
+    auto left = ReadTree(a), right = ReadTree(b);
+    std::string out;
+    for (const auto& [name, content] : left) {
+        auto it = right.find(name);
+        if (it == right.end()) out += "only in first: " + name + "\n";
+        else if (it->second != content)
+            out += "differs: " + name + " (" + std::to_string(content.size()) + " vs " + std::to_string(it->second.size()) + " bytes)\n";
+    }
+    for (const auto& [name, content] : right)
+        if (!left.count(name)) out += "only in second: " + name + "\n";
+    return out;
+}
+
+}  // namespace bv::zip::test

@@ -85,7 +85,7 @@ TEST_P(RoundTrip, WholeTreeComesBackAtEveryLevel) {
     EXPECT_EQ(extracted.extracted, 7);
     EXPECT_TRUE(extracted.failed.empty());
     EXPECT_TRUE(extracted.skipped.empty());
-    EXPECT_EQ(ReadTree(dst), ReadTree(src));
+    EXPECT_EQ(TreeDifferences(dst, src), "");
     EXPECT_FALSE(fs::exists(dst / "empty-folder"));
     // File times come back (to the second).
     auto srcTime = fs::last_write_time(src / "readme.txt");
