@@ -49,7 +49,8 @@ def check_version(version):
 
 def descriptor_text(version, url, size, md5, author, mail, web, notes):
     """The descriptor: seven "label#value" lines, then "comment#" and the notes. The body's
-    last character is never part of the notes, so the text ends with one more line end."""
+    last character is never part of the notes, so the text ends with one LF: a CR LF there would
+    leave its CR at the end of the notes."""
     notes = notes.replace("\r\n", "\n").replace("\r", "\n").rstrip("\n").replace("\n", "\r\n")
     lines = [
         f"Version#{check_version(version)}",
@@ -60,7 +61,7 @@ def descriptor_text(version, url, size, md5, author, mail, web, notes):
         f"Email#{check_value('the mail address', mail)}",
         f"Site#{check_value('the web page', web)}",
     ]
-    return "\r\n".join(lines) + "\r\ncomment#" + notes + "\r\n"
+    return "\r\n".join(lines) + "\r\ncomment#" + notes + "\n"
 
 
 def run_openssl(*args):

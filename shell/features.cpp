@@ -1,11 +1,12 @@
 #include "shell/features.h"
 
 #include "shell/main_window.h"
+#include "shell/update_check.h"
 
 namespace bv {
 
 void RegisterFeatures(TfmMain& form) {
-    (void)form;
+    RegisterUpdateCheck(form);
 }
 
 }  // namespace bv

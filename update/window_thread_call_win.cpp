@@ -1,5 +1,7 @@
 #include "update/window_thread_call_win.h"
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <memory>
 
@@ -19,8 +21,22 @@ struct PendingCall {
 };
 
 constexpr DWORD kWindowCheckMs = 200;
+constexpr UINT_PTR kSubclassId = 0x42765543;  // "BvUC"
+
+LRESULT CALLBACK CallsProc(HWND window, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    if (msg == kWindowThreadCallMessage) {
+        RunWindowThreadCall(lp);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) RemoveWindowSubclass(window, CallsProc, kSubclassId);
+    return DefSubclassProc(window, msg, wp, lp);
+}
 
 }  // namespace
+
+bool AttachWindowThreadCalls(HWND window) {
+    return SetWindowSubclass(window, CallsProc, kSubclassId, 0) != FALSE;
+}
 
 bool RunOnWindowThread(HWND window, const std::function<void()>& call) {
     auto pending = std::make_shared<PendingCall>();

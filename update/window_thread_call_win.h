@@ -9,6 +9,10 @@ namespace bv {
 // The message the window receives; its handler calls RunWindowThreadCall(lParam).
 inline constexpr UINT kWindowThreadCallMessage = WM_APP + 0x2B1;
 
+// Makes `window` run the calls posted to it (a subclass of the window that answers
+// kWindowThreadCallMessage). Call on the window's thread.
+bool AttachWindowThreadCalls(HWND window);
+
 // Posts `call` to `window` and blocks until the window's thread has run it. False, without
 // running it, when the window is gone or the message cannot be posted.
 bool RunOnWindowThread(HWND window, const std::function<void()>& call);
