@@ -1,0 +1,255 @@
+// The Restore tab on the real window, in-process under Wine: listing when the tab is shown,
+// the list's shortcuts and menu lines, deleting sets, restoring one, the recycle preference.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/backup_sets.h"
+#include "engine/recycle_bin.h"
+#include "engine/tests/scratch_folder.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "shell/restore_tab.h"
+#include "win/text.h"
+#include "zip/zip_engine.h"
+
+namespace {
+
+using bv::test::ReadFileBytes;
+using bv::test::ScratchFolder;
+using bv::test::WriteFileBytes;
+
+bv::TfmMain* form = nullptr;
+
+struct SeenBox {
+    std::string caption;
+    std::string text;
+};
+
+// Answers the application's message boxes from another thread: questions with `answer`, the
+// others with OK. Finds them by caption, so the main window (a dialog too) is never touched.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(int answer) : answer_(answer), thread_([this] { Run(); }) {}
+    ~BoxAnswerer() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::vector<SeenBox> Seen() {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void Run() {
+        while (!stop_) {
+            for (const wchar_t* caption : {L"Erreur", L"Attention", L"Information", L"Confirmation"}) {
+                HWND box = FindWindowW(L"#32770", caption);
+                if (!box || box == form->Handle() || std::find(answered_.begin(), answered_.end(), box) != answered_.end())
+                    continue;
+                wchar_t text[2048] = {};
+                GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 2048);
+                {
+                    std::lock_guard lock(mutex_);
+                    seen_.push_back({bv::Narrow(caption), bv::Narrow(text)});
+                }
+                answered_.push_back(box);
+                int button = std::wstring(caption) == L"Confirmation" ? answer_ : IDOK;
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(box, button)));
+            }
+            Sleep(20);
+        }
+    }
+    int answer_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<SeenBox> seen_;
+    std::vector<HWND> answered_;
+    std::thread thread_;
+};
+
+bool Exists(const std::string& path) { return GetFileAttributesW(bv::Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class RestoreTab : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&icc);
+        form = bv::TfmMain::Create(GetModuleHandleW(nullptr));
+        ASSERT_NE(form, nullptr);
+        bv::RegisterRestoreTab(*form);
+        form->FormShow();
+    }
+    void SetUp() override {
+        ASSERT_NE(form, nullptr);
+        form->SetActivePageIndex(0);
+        bv::SetUseRecycleBin(false);
+    }
+    void TearDown() override { bv::SetUseRecycleBin(true); }
+
+    HWND List() { return form->Item(IDC_lbSaveFound); }
+    std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        int count = int(SendMessageW(List(), LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[512] = {};
+            SendMessageW(List(), LB_GETTEXT, i, LPARAM(text));
+            lines.push_back(bv::Narrow(text));
+        }
+        return lines;
+    }
+    void Select(const std::string& line) {
+        SendMessageW(List(), LB_SELECTSTRING, WPARAM(-1), LPARAM(bv::Widen(line).c_str()));
+    }
+    // A key pressed while the list has the focus, as the list box reports it to its page.
+    void Press(UINT key) {
+        SetFocus(List());
+        SendMessageW(List(), WM_KEYDOWN, key, 0);
+    }
+    void Menu(int id) { SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // A set "<name>-<number>" with one folder archive restoring into `destination`.
+    static void MakeSet(const std::string& folder, const std::string& name, const std::string& number,
+                        const std::string& source, const std::string& destination) {
+        std::string stem = name + "-" + number;
+        auto added = bv::zip::AddFolder(source, folder + stem + "0.zip", 6, "Créé avec Brimvault");
+        ASSERT_TRUE(added.ok) << added.error;
+        WriteFileBytes(folder + stem + ".ini", "[Dirs]\r\n" + stem + "0=" + destination + "\r\n\r\n[General]\r\nName=" +
+                                                   name + "\r\nDate=14/12/2008 13:40:0" + number.substr(0, 1) + "\r\n\r\n");
+    }
+};
+
+TEST_F(RestoreTab, ShowingTheTabListsTheSetsSilently) {
+    ScratchFolder sets, source;
+    WriteFileBytes(source.path() + "a.txt", "a");
+    MakeSet(sets.path(), "Un", "1111111111", source.path(), source.path() + "out\\");
+    form->SetText(IDC_eDirWhereSave, sets.path());
+    BoxAnswerer boxes(IDOK);
+    form->SetActivePageIndex(1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Un 14/12/2008 13:40:01"});
+    // Typing another folder lists nothing by itself; a missing folder shown silently keeps the list.
+    form->SetText(IDC_eDirWhereSave, sets.path() + "absent");
+    form->SetActivePageIndex(0);
+    form->SetActivePageIndex(1);
+    EXPECT_EQ(Lines().size(), 1u);
+    Sleep(100);
+    EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(RestoreTab, RefreshReportsAMissingFolderInTheWaitState) {
+    ScratchFolder sets;
+    form->SetText(IDC_eDirWhereSave, sets.path() + "absent");
+    form->SetActivePageIndex(1);
+    {
+        BoxAnswerer boxes(IDOK);
+        Press(VK_F5);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Le dossier \"" + sets.path() + "absent\\\" n'existe pas");
+    }
+    {
+        BoxAnswerer boxes(IDOK);
+        form->SetText(IDC_eDirWhereSave, sets.path());
+        Menu(IDM_pmmiSaveRefresh);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Ce dossier ne contient aucune sauvegarde");
+    }
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(IsWindowVisible(form->Item(IDC_pWait)));
+    EXPECT_TRUE(IsWindowEnabled(form->Item(IDC_PageControl)));
+}
+
+TEST_F(RestoreTab, DelDeletesTheSelectedSetAndCtrlDelAll) {
+    ScratchFolder sets, source;
+    WriteFileBytes(source.path() + "a.txt", "a");
+    MakeSet(sets.path(), "Un", "1111111111", source.path(), source.path());
+    MakeSet(sets.path(), "Deux", "2222222222", source.path(), source.path());
+    form->SetText(IDC_eDirWhereSave, sets.path());
+    form->SetActivePageIndex(1);
+    ASSERT_EQ(Lines().size(), 2u);
+
+    SendMessageW(List(), LB_SETCURSEL, WPARAM(-1), 0);
+    {
+        BoxAnswerer boxes(IDYES);
+        Press(VK_DELETE);  // nothing selected: nothing asked
+        Sleep(100);
+        EXPECT_TRUE(boxes.Seen().empty());
+    }
+    Select("Un 14/12/2008 13:40:01");
+    {
+        BoxAnswerer boxes(IDYES);
+        Press(VK_DELETE);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir effacer la sauvegarde sélectionnée?");
+    }
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Deux 14/12/2008 13:40:02"});
+    EXPECT_FALSE(Exists(sets.path() + "Un-1111111111.ini"));
+    EXPECT_FALSE(Exists(sets.path() + "Un-11111111110.zip"));
+    {
+        BoxAnswerer boxes(IDYES);
+        Menu(IDM_pmmiDelAllSave);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir tout effacer?");
+    }
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FALSE(Exists(sets.path() + "Deux-2222222222.ini"));
+}
+
+TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
+    ScratchFolder sets, source, place;
+    WriteFileBytes(source.path() + "a.txt", "from the set");
+    const std::string destination = place.path() + "back\\";
+    CreateDirectoryW(bv::Widen(destination).c_str(), nullptr);
+    WriteFileBytes(destination + "a.txt", "on the disk");
+    WriteFileBytes(destination + "own.txt", "own");
+    MakeSet(sets.path(), "Un", "1111111111", source.path(), destination);
+    form->SetText(IDC_eDirWhereSave, sets.path());
+    form->SetActivePageIndex(1);
+    Select("Un 14/12/2008 13:40:01");
+
+    form->SetChecked(IDC_cbCleanDirBeforeRestore, false);
+    form->SetChecked(IDC_cbEraseFileOnRestore, true);
+    {
+        BoxAnswerer boxes(IDNO);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Un 14/12/2008 13:40:01?");
+    }
+    EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "on the disk");
+    {
+        BoxAnswerer boxes(IDYES);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].caption, "Information");
+        EXPECT_EQ(seen[1].text.rfind("Restoration terminé en 00 H 00 Min ", 0), 0u) << seen[1].text;
+    }
+    EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "from the set");
+    EXPECT_TRUE(Exists(destination + "own.txt"));
+    EXPECT_FALSE(IsWindowVisible(form->Item(IDC_pStatus)));
+    EXPECT_TRUE(form->FormCloseQuery());
+    form->SetChecked(IDC_cbEraseFileOnRestore, false);
+}
+
+TEST_F(RestoreTab, TheRecycleBoxSetsThePreference) {
+    form->SetActivePageIndex(2);
+    form->SetChecked(IDC_cbUseCorbeille, true);
+    SendMessageW(form->Item(IDC_cbUseCorbeille), BM_CLICK, 0, 0);
+    EXPECT_FALSE(form->Checked(IDC_cbUseCorbeille));
+    EXPECT_FALSE(bv::UseRecycleBin());
+    SendMessageW(form->Item(IDC_cbUseCorbeille), BM_CLICK, 0, 0);
+    EXPECT_TRUE(bv::UseRecycleBin());
+}
+
+}  // namespace
