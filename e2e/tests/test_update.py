@@ -358,9 +358,9 @@ class UpdateTest(unittest.TestCase):
         shown = time.monotonic()
         # The window shows before the end of its show steps; the check at start is the last one.
         time.sleep(0.5)
+        self.assertLess(time.monotonic() - shown, 1.5, "the press comes within the start delay")
         self.check_now(app)
         box = app.wait_message_box(timeout=10)
-        self.assertLess(time.monotonic() - shown, 1.5, "the press came within the start delay")
         self.assertEqual((box.caption, box.text), ("Attente", "Une vérification est déjà en cours, merci de patienter."))
         self.assertEqual(box.button_ids(), [e2e.IDOK])
         self.shot("update_wait.png")
