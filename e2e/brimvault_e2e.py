@@ -642,6 +642,20 @@ class App:
         """A control of the main window by IDC_ name or number."""
         return self.window.child(which)
 
+    def busy(self):
+        """True while the window shows a busy state: disabled tabs or a visible overlay panel."""
+        for name in ("IDC_pWait", "IDC_pStatus"):
+            if name in self.ids and self.ctl(name).visible:
+                return True
+        return "IDC_PageControl" in self.ids and not self.ctl("IDC_PageControl").enabled
+
+    def wait_idle(self, timeout=60.0):
+        """Waits until the window has left its busy state and handled what was queued. Work that
+        lets the window process messages answers the driver's settling in the middle of it, so
+        after an action that starts such work, wait for this before reading its results."""
+        wait_until(lambda: not self.busy(), timeout=timeout, what="the end of the busy state")
+        self.window.settle()
+
     def wait_message_box(self, timeout=10.0, caption=""):
         """The next dialog box of the program other than its main window."""
         return self.session.wait_message_box(self.pid, timeout=timeout, exclude=[self.window], caption=caption)

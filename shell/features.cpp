@@ -2,11 +2,17 @@
 
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
+#include "shell/settings_store.h"
+#include "shell/source_lists.h"
 #include "shell/update_check.h"
+#include "shell/window_magnet.h"
 
 namespace bv {
 
 void RegisterFeatures(TfmMain& form) {
+    RegisterSourceLists(form);
+    RegisterSettings(form);
+    AttachWindowMagnet(form);
     RegisterRestoreTab(form);
     RegisterUpdateCheck(form);
 }

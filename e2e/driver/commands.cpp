@@ -76,6 +76,7 @@ bool TitleMatches(HWND w, const std::string& title, const std::string& cls, DWOR
 void RequireUsable(HWND hwnd, const Args& a, size_t forceAt) {
     if (OptArg(a, forceAt) == "force") return;
     if (!IsWindowVisible(hwnd)) Fail("window is hidden");
+    if (!IsWindowEnabled(GetAncestor(hwnd, GA_ROOT))) Fail("window is disabled: its top window is disabled (a modal box open?)");
     if (!Usable(hwnd)) Fail("window is disabled");
 }
 
@@ -192,7 +193,8 @@ std::string CmdType(const Args& a) {
         SendTimed(hwnd, WM_GETTEXTLENGTH, 0, 0, &length);
         SendTimed(hwnd, EM_SETSEL, length, length, nullptr);
     }
-    for (wchar_t c : bv::Widen(Arg(a, 2, "text"))) PostMessageW(hwnd, WM_CHAR, c, 1);
+    std::wstring text = bv::Widen(Arg(a, 2, "text"));
+    for (wchar_t c : text) PostMessageW(hwnd, WM_CHAR, c, 1);
     return Settled(Settle(hwnd));
 }
 
@@ -229,7 +231,7 @@ std::string CmdSetCheck(const Args& a) {
 
 std::string CmdList(const Args& a) {
     std::string json = ListContents(Window(a, 1));
-    if (json.empty()) Fail("not a list box or combo box");
+    if (json.empty()) Fail("not a list box or combo box, or its lines kept changing");
     return json;
 }
 
@@ -279,7 +281,7 @@ std::string CmdKey(const Args& a) {
     HWND hwnd = Window(a, 1);
     auto chord = ParseKeyChord(Arg(a, 2, "key"));
     if (!chord) Fail("unknown key: " + a[2]);
-    if (!PressChord(hwnd, *chord)) Fail("could not focus the control or send input");
+    if (!PressChord(hwnd, *chord, kSendTimeoutMs)) Fail("could not focus the control or send input");
     return Settled(Settle(hwnd));
 }
 
@@ -343,6 +345,7 @@ std::string CmdPress(const Args& a) {
     std::string which = Arg(a, 2, "button");
     DWORD timeout = static_cast<DWORD>(Number(OptArg(a, 3, "5000")));
     int id = 0;
+    HWND owner = GetWindow(dialog, GW_OWNER);
     HWND button = FindDialogButton(dialog, which, &id);
     if (button) {
         if (!Usable(button)) Fail("button is disabled: " + which);
@@ -353,7 +356,9 @@ std::string CmdPress(const Args& a) {
         Fail("no button " + which);
     }
     bool gone = WaitFor(timeout, [&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
-    return JsonObject().Add("gone", gone).Add("id", static_cast<int64_t>(id)).Str();
+    // The code that showed the box goes on with the answer: let it finish (or reach its next box).
+    bool settled = gone && owner && IsWindow(owner) ? Settle(owner) : gone;
+    return JsonObject().Add("gone", gone).Add("settled", settled).Add("id", static_cast<int64_t>(id)).Str();
 }
 
 // Points a folder browser (SHBrowseForFolder) at a folder, as a user clicking through its tree.

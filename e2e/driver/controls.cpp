@@ -21,13 +21,36 @@ bool IsMultiSelect(HWND list) {
     return (GetWindowLongPtrW(list, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
 }
 
-std::string LineText(HWND hwnd, bool combo, int index) {
+bool LineText(HWND hwnd, bool combo, int index, std::string* out) {
     LRESULT length = 0;
-    if (!SendTimed(hwnd, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0, &length) || length < 0) return {};
+    if (!SendTimed(hwnd, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, index, 0, &length) || length < 0) return false;
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    SendTimed(hwnd, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()), nullptr);
+    LRESULT got = 0;
+    if (!SendTimed(hwnd, combo ? CB_GETLBTEXT : LB_GETTEXT, index, reinterpret_cast<LPARAM>(text.data()), &got) || got < 0)
+        return false;
     text.resize(wcsnlen(text.c_str(), text.size()));
-    return bv::Narrow(text);
+    *out = bv::Narrow(text);
+    return true;
+}
+
+LRESULT LineCount(HWND hwnd, bool combo) {
+    LRESULT count = -1;
+    if (!SendTimed(hwnd, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, &count)) return -1;
+    return count;
+}
+
+// Reads every line; false when the list changed under the reading (the program works on it
+// while it lets its window process messages).
+bool ReadLines(HWND hwnd, bool combo, std::vector<std::string>* lines) {
+    LRESULT count = LineCount(hwnd, combo);
+    if (count < 0) return false;
+    lines->clear();
+    for (int i = 0; i < count; ++i) {
+        std::string text;
+        if (!LineText(hwnd, combo, i, &text)) return false;
+        lines->push_back(text);
+    }
+    return LineCount(hwnd, combo) == count;
 }
 
 }  // namespace
@@ -45,10 +68,14 @@ bool NotifyParent(HWND control, WORD code) {
 std::string ListContents(HWND hwnd) {
     bool combo = IsComboBox(hwnd);
     if (!combo && !IsListBox(hwnd)) return {};
-    LRESULT count = 0;
-    if (!SendTimed(hwnd, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0, &count) || count < 0) return {};
+    std::vector<std::string> lines;
+    for (int attempt = 0; !ReadLines(hwnd, combo, &lines); ++attempt) {
+        if (attempt == 40) return {};
+        Sleep(50);
+    }
+    LRESULT count = static_cast<LRESULT>(lines.size());
     JsonArray items;
-    for (int i = 0; i < count; ++i) items.PushText(LineText(hwnd, combo, i));
+    for (const auto& line : lines) items.PushText(line);
     JsonArray selected;
     if (combo) {
         LRESULT sel = CB_ERR;

@@ -87,32 +87,68 @@ std::optional<KeyChord> ParseKeyChord(const std::string& spec) {
     return std::nullopt;
 }
 
-bool FocusControl(HWND control) {
+namespace {
+
+// While attached, this thread shares the program's input state: focus, active window, and the
+// key state as of the last key event the program took from its queue.
+class AttachedInput {
+public:
+    explicit AttachedInput(HWND window)
+        : self_(GetCurrentThreadId()), target_(GetWindowThreadProcessId(window, nullptr)),
+          attached_(AttachThreadInput(self_, target_, TRUE) != FALSE) {}
+    ~AttachedInput() { if (attached_) AttachThreadInput(self_, target_, FALSE); }
+    AttachedInput(const AttachedInput&) = delete;
+    AttachedInput& operator=(const AttachedInput&) = delete;
+
+private:
+    DWORD self_, target_;
+    bool attached_;
+};
+
+bool FocusAttached(HWND control) {
     HWND top = GetAncestor(control, GA_ROOT);
-    DWORD target = GetWindowThreadProcessId(control, nullptr);
-    DWORD self = GetCurrentThreadId();
-    bool attached = AttachThreadInput(self, target, TRUE) != FALSE;
     SetForegroundWindow(top);
     SetActiveWindow(top);
     SetFocus(control);
-    bool ok = GetFocus() == control;
-    if (attached) AttachThreadInput(self, target, FALSE);
-    return ok;
+    return GetFocus() == control;
 }
 
-bool PressChord(HWND control, const KeyChord& chord) {
-    if (!FocusControl(control)) return false;
+// A key was taken down and up: its toggle bit flipped (a press) and it is no longer down.
+bool PressTaken(WORD vk, SHORT before) {
+    SHORT now = GetKeyState(vk);
+    return ((now ^ before) & 1) && !(now & 0x8000);
+}
+
+}  // namespace
+
+bool FocusControl(HWND control) {
+    AttachedInput attached(control);
+    return FocusAttached(control);
+}
+
+bool PressChord(HWND control, const KeyChord& chord, DWORD timeoutMs) {
+    AttachedInput attached(control);
+    if (!FocusAttached(control)) return false;
+    std::vector<WORD> keys;
+    if (chord.ctrl) keys.push_back(VK_CONTROL);
+    if (chord.shift) keys.push_back(VK_SHIFT);
+    if (chord.alt) keys.push_back(VK_MENU);
     std::vector<INPUT> seq;
-    if (chord.ctrl) seq.push_back(KeyInput(VK_CONTROL, false));
-    if (chord.shift) seq.push_back(KeyInput(VK_SHIFT, false));
-    if (chord.alt) seq.push_back(KeyInput(VK_MENU, false));
+    for (WORD vk : keys) seq.push_back(KeyInput(vk, false));
     seq.push_back(KeyInput(chord.vk, false));
     seq.push_back(KeyInput(chord.vk, true));
-    if (chord.alt) seq.push_back(KeyInput(VK_MENU, true));
-    if (chord.shift) seq.push_back(KeyInput(VK_SHIFT, true));
-    if (chord.ctrl) seq.push_back(KeyInput(VK_CONTROL, true));
-    UINT sent = SendInput(static_cast<UINT>(seq.size()), seq.data(), sizeof(INPUT));
-    return sent == seq.size();
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) seq.push_back(KeyInput(*it, true));
+    keys.push_back(chord.vk);
+    std::vector<SHORT> before;
+    for (WORD vk : keys) before.push_back(GetKeyState(vk));
+    if (SendInput(static_cast<UINT>(seq.size()), seq.data(), sizeof(INPUT)) != seq.size()) return false;
+    DWORD start = GetTickCount();
+    for (;;) {
+        bool all = true;
+        for (size_t i = 0; i < keys.size(); ++i) all = all && PressTaken(keys[i], before[i]);
+        if (all || GetTickCount() - start >= timeoutMs) return true;
+        Sleep(5);
+    }
 }
 
 bool PostChord(HWND control, const KeyChord& chord) {

@@ -131,8 +131,52 @@ std::string Describe(HWND hwnd) {
     return o.Str();
 }
 
+namespace {
+
+// The dialog box nearest to the window (itself or an ancestor) on the same thread.
+HWND MarkerDialog(HWND hwnd) {
+    DWORD thread = GetWindowThreadProcessId(hwnd, nullptr);
+    for (HWND w = hwnd; w && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT)) {
+        if (GetWindowThreadProcessId(w, nullptr) != thread) break;
+        if (ClassOf(w) == L"#32770") return w;
+    }
+    return nullptr;
+}
+
+constexpr WPARAM kMarkerId = 0x7FFE;  // an id no control uses
+
+bool HasMarker(HWND dialog, UINT timeoutMs) {
+    LRESULT def = 0;
+    return SendTimed(dialog, DM_GETDEFID, 0, 0, &def, timeoutMs) && HIWORD(def) == DC_HASDEFID && LOWORD(def) == kMarkerId;
+}
+
+}  // namespace
+
+// The marker is a posted DM_SETDEFID that makes an unused id the default of the nearest dialog
+// box, which the dialog reports (DM_GETDEFID); the old default is put back afterwards. A sent
+// message cannot serve: a thread answers sent messages also in the middle of its work, whenever
+// it waits on a message it sent to another thread. Windows outside dialog boxes fall back to
+// two sent messages.
 bool Settle(HWND hwnd, UINT timeoutMs) {
-    return SendTimed(hwnd, WM_NULL, 0, 0, nullptr, timeoutMs) && SendTimed(hwnd, WM_NULL, 0, 0, nullptr, timeoutMs);
+    HWND dialog = MarkerDialog(hwnd);
+    if (!dialog) return SendTimed(hwnd, WM_NULL, 0, 0, nullptr, timeoutMs) && SendTimed(hwnd, WM_NULL, 0, 0, nullptr, timeoutMs);
+    LRESULT before = 0;
+    if (!SendTimed(dialog, DM_GETDEFID, 0, 0, &before, timeoutMs)) return false;
+    if (!PostMessageW(dialog, DM_SETDEFID, kMarkerId, 0)) return false;
+    DWORD start = GetTickCount();
+    bool handled = false;
+    for (;;) {
+        if (HasMarker(dialog, timeoutMs)) {
+            handled = true;
+            break;
+        }
+        if (!IsWindow(dialog) || GetTickCount() - start >= timeoutMs) break;
+        Sleep(2);
+    }
+    WPARAM old = HIWORD(before) == DC_HASDEFID ? LOWORD(before) : 0;
+    if (handled) SendTimed(dialog, DM_SETDEFID, old, 0, nullptr, timeoutMs);
+    else PostMessageW(dialog, DM_SETDEFID, old, 0);
+    return handled;
 }
 
 }  // namespace bvdrive

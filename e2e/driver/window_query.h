@@ -31,8 +31,9 @@ std::vector<HWND> Descendants(HWND parent);
 // Description of one window as a JSON object.
 std::string Describe(HWND hwnd);
 
-// Sends WM_NULL twice: once the target thread has taken the messages posted before, and once
-// more after it went back to its message loop (or into a modal loop).
+// Waits until the window's thread has handled every message posted to it before: posts a
+// marker behind them and waits until the marker was handled (or a modal loop or a message pump
+// inside the work took it). False when the thread stays busy longer than the timeout.
 bool Settle(HWND hwnd, UINT timeoutMs = kSendTimeoutMs);
 
 // Sends with a timeout; false when the target did not answer.

@@ -176,6 +176,25 @@ class FixtureTest(unittest.TestCase):
         self.win.settle()
         self.assertEqual(self.output(), "answer:yes")
 
+    def test_work_that_processes_messages(self):
+        tabs = self.win.child("IDC_TABS")
+        lst = self.win.child("IDC_LIST")
+        self.assertTrue(self.win.child("IDC_BUSY").click()["settled"])
+        self.assertFalse(tabs.enabled, "the click returns while the work runs")
+        # Lines read while the work adds them come out whole: the driver reads again when the
+        # list changed under its reading.
+        reads = 0
+        while not tabs.enabled:
+            items = lst.items()
+            self.assertEqual(items[:3], ["un", "deux", "trois"])
+            self.assertEqual(set(items[3:]), {"ligne"} if items[3:] else set())
+            reads += 1
+        self.assertGreater(reads, 0)
+        self.win.settle()
+        self.assertEqual(self.output(), "busy:done")
+        self.assertEqual(len(lst.items()), 13)
+        self.assertEqual(self.win.child("IDC_PROGRESS").progress()["pos"], 100)
+
     def test_folder_browser(self):
         folder = os.path.join(self.session.work_dir, "choisi")
         os.makedirs(folder, exist_ok=True)
