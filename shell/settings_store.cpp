@@ -1,0 +1,218 @@
+#include "shell/settings_store.h"
+
+#include <windows.h>
+
+#include <iterator>
+#include <memory>
+
+#include "base/app_ini_storage.h"
+#include "base/ini_document.h"
+#include "base/path_text.h"
+#include "shell/list_lines.h"
+#include "shell/main_window.h"
+#include "shell/resource.h"
+#include "win/text.h"
+
+namespace bv {
+
+namespace {
+
+// Everything the window stores goes below this branch; values without one go to the section "General".
+constexpr char kStoragePath[] = "Main\\";
+constexpr char kDefaultSection[] = "General";
+
+enum class Stored { Text, Lines, TabIndex, Checked };
+
+struct StoredProperty {
+    const char* name;
+    int id;
+    Stored kind;
+};
+
+// In the order they are applied: the backup folder comes before the tab whose showing lists it.
+constexpr StoredProperty kStoredProps[] = {
+    {"eNameForSave.Text", IDC_eNameForSave, Stored::Text},
+    {"eDirDestinationSave.Text", IDC_eDirDestinationSave, Stored::Text},
+    {"eDirWhereSave.Text", IDC_eDirWhereSave, Stored::Text},
+    {"lbDirForSave.Items", IDC_lbDirForSave, Stored::Lines},
+    {"lbKeyForSave.Items", IDC_lbKeyForSave, Stored::Lines},
+    {"PageControl.TabIndex", IDC_PageControl, Stored::TabIndex},
+    {"cbCleanDirBeforeRestore.Checked", IDC_cbCleanDirBeforeRestore, Stored::Checked},
+    {"cbEraseFileOnRestore.Checked", IDC_cbEraseFileOnRestore, Stored::Checked},
+    {"cbCleanKeyBeforeRestore.Checked", IDC_cbCleanKeyBeforeRestore, Stored::Checked},
+    {"cbEraseKeyOnRestore.Checked", IDC_cbEraseKeyOnRestore, Stored::Checked},
+    {"cbCheckUpdate.Checked", IDC_cbCheckUpdate, Stored::Checked},
+    {"cbUseCorbeille.Checked", IDC_cbUseCorbeille, Stored::Checked},
+};
+
+// The controls that can hold the focus, by the name stored for them.
+struct NamedControl {
+    const char* name;
+    int id;
+};
+
+constexpr NamedControl kFocusable[] = {
+    {"PageControl", IDC_PageControl},
+    {"lbDirForSave", IDC_lbDirForSave}, {"eDirForAddToSaveList", IDC_eDirForAddToSaveList},
+    {"btSelectDirForSave", IDC_btSelectDirForSave}, {"btReplaceDir", IDC_btReplaceDir},
+    {"btAddDir", IDC_btAddDir}, {"btDelDir", IDC_btDelDir}, {"btDelDirDoesntExist", IDC_btDelDirDoesntExist},
+    {"lbKeyForSave", IDC_lbKeyForSave}, {"eKeyForAddToSaveList", IDC_eKeyForAddToSaveList},
+    {"btReplaceKey", IDC_btReplaceKey}, {"btAddKey", IDC_btAddKey}, {"btDelKey", IDC_btDelKey},
+    {"btDelKeyDoesntExist", IDC_btDelKeyDoesntExist}, {"eDirDestinationSave", IDC_eDirDestinationSave},
+    {"eSelectDestinationSave", IDC_eSelectDestinationSave}, {"eNameForSave", IDC_eNameForSave},
+    {"btMakeSave", IDC_btMakeSave},
+    {"eDirWhereSave", IDC_eDirWhereSave}, {"btSelectWhereSave", IDC_btSelectWhereSave},
+    {"lbSaveFound", IDC_lbSaveFound}, {"cbCleanDirBeforeRestore", IDC_cbCleanDirBeforeRestore},
+    {"cbEraseFileOnRestore", IDC_cbEraseFileOnRestore}, {"cbCleanKeyBeforeRestore", IDC_cbCleanKeyBeforeRestore},
+    {"cbEraseKeyOnRestore", IDC_cbEraseKeyOnRestore}, {"btRestoreSave", IDC_btRestoreSave},
+    {"cbSkinSelected", IDC_cbSkinSelected}, {"seCompressLevel", IDC_seCompressLevel},
+    {"cbCheckUpdate", IDC_cbCheckUpdate}, {"btCheckUpdate", IDC_btCheckUpdate},
+    {"cbUseCorbeille", IDC_cbUseCorbeille},
+};
+
+constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
+
+std::string PathOf(const char* name) { return std::string(kStoragePath) + name; }
+
+void SetLines(HWND list, const std::vector<std::string>& lines) {
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& line : lines) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
+}
+
+void RestoreProperty(TfmMain& form, const AppIniStorage& storage, const StoredProperty& property) {
+    std::string path = PathOf(property.name);
+    switch (property.kind) {
+    case Stored::Text:
+        if (auto text = storage.ReadString(path)) form.SetText(property.id, *text);
+        break;
+    case Stored::Lines:
+        if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
+        break;
+    case Stored::TabIndex:
+        if (auto index = storage.ReadInteger(path); index && *index >= 0 && *index < 3) form.SetActivePageIndex(*index);
+        break;
+    case Stored::Checked:
+        if (auto checked = storage.ReadBool(path)) form.SetChecked(property.id, *checked);
+        break;
+    }
+}
+
+void SaveProperty(TfmMain& form, AppIniStorage& storage, const StoredProperty& property) {
+    std::string path = PathOf(property.name);
+    switch (property.kind) {
+    case Stored::Text: storage.WriteString(path, form.Text(property.id)); break;
+    case Stored::Lines: storage.WriteList(path, ListLines(form.Item(property.id))); break;
+    case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
+    case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
+    }
+}
+
+// Window state, as the words stored for it.
+constexpr const char* kStateNames[] = {"Normal", "Minimized", "Maximized"};
+
+void RestorePlacement(TfmMain& form, const AppIniStorage& storage) {
+    HWND window = form.Handle();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement)) return;
+
+    auto left = storage.ReadInteger(PathOf("Left")), top = storage.ReadInteger(PathOf("Top"));
+    auto width = storage.ReadInteger(PathOf("Width")), height = storage.ReadInteger(PathOf("Height"));
+    auto state = storage.ReadString(PathOf("WindowState"));
+    if (!(left && top && width && height && *width > 0 && *height > 0) && !state) return;
+
+    if (left && top && width && height && *width > 0 && *height > 0) {
+        RECT stored{*left, *top, *left + *width, *top + *height};
+        // A place on a screen that is no longer there would put the window out of reach.
+        if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) placement.rcNormalPosition = stored;
+    }
+    bool visible = IsWindowVisible(window);
+    placement.showCmd = visible ? SW_SHOWNORMAL : SW_HIDE;
+    if (state == kStateNames[1]) placement.showCmd = SW_SHOWMINIMIZED;
+    if (state == kStateNames[2]) placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.flags = 0;
+    SetWindowPlacement(window, &placement);
+}
+
+void SavePlacement(TfmMain& form, AppIniStorage& storage) {
+    HWND window = form.Handle();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(window, &placement)) return;
+    const RECT& r = placement.rcNormalPosition;
+    storage.WriteString(PathOf("WindowState"), kStateNames[IsIconic(window) ? 1 : IsZoomed(window) ? 2 : 0]);
+    storage.WriteInteger(PathOf("Left"), r.left);
+    storage.WriteInteger(PathOf("Top"), r.top);
+    storage.WriteInteger(PathOf("Width"), r.right - r.left);
+    storage.WriteInteger(PathOf("Height"), r.bottom - r.top);
+}
+
+// The stored name of the control that has the focus, "" when the window holds none.
+std::string FocusedControlName(TfmMain& form) {
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(form.Handle(), focus)) return {};
+    for (HWND h = focus; h && h != form.Handle(); h = GetParent(h))
+        for (const NamedControl& control : kFocusable)
+            if (form.Item(control.id) == h) return control.name;
+    return {};
+}
+
+void RestoreFocus(TfmMain& form, const std::string& name) {
+    for (const NamedControl& control : kFocusable) {
+        if (name != control.name) continue;
+        HWND target = form.Item(control.id);
+        int page = form.ActivePageIndex();
+        bool onShownPage = control.id == IDC_PageControl ||
+                           (page >= 0 && page < 3 && IsChild(form.Item(kPageIds[page]), target));
+        if (target && onShownPage && IsWindowEnabled(target))
+            SendMessageW(form.Handle(), WM_NEXTDLGCTL, WPARAM(target), TRUE);
+        return;
+    }
+}
+
+}  // namespace
+
+std::string SettingsFilePathFor(const std::string& programPath) { return ChangeFileExt(programPath, ".ini"); }
+
+std::string SettingsFilePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n < path.size()) {
+            path.resize(n);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return SettingsFilePathFor(Narrow(path));
+}
+
+void RestoreSettings(TfmMain& form, IniDocument& settings) {
+    AppIniStorage storage(settings, kDefaultSection);
+    RestorePlacement(form, storage);
+    for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property);
+    if (auto focused = storage.ReadString(PathOf("ActiveControl"))) RestoreFocus(form, *focused);
+}
+
+void SaveSettings(TfmMain& form, IniDocument& settings) {
+    AppIniStorage storage(settings, kDefaultSection);
+    SavePlacement(form, storage);
+    storage.WriteString(PathOf("ActiveControl"), FocusedControlName(form));
+    for (const StoredProperty& property : kStoredProps) SaveProperty(form, storage, property);
+}
+
+void RegisterSettings(TfmMain& form, const std::string& path) {
+    auto settings = std::make_shared<IniDocument>();
+    TfmMain* f = &form;
+    form.restoreSettings.push_back([f, settings, path] {
+        *settings = IniDocument::Open(path);
+        RestoreSettings(*f, *settings);
+    });
+    form.saveSettings.push_back([f, settings] {
+        SaveSettings(*f, *settings);
+        // A settings file that cannot be written is simply not written; nothing is reported.
+        (void)settings->Commit();
+    });
+}
+
+}  // namespace bv
