@@ -75,6 +75,12 @@ class BackupTest(unittest.TestCase):
         app.ctl(edit).set_text(text)
         app.ctl(button).click()
 
+    def start(self):
+        app = self.session.start_app()
+        # A failed test must not leave its window (and the single-instance mutex) behind.
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        return app
+
     def run_backup(self, app):
         app.ctl("IDC_PageControl").select_tab(0)
         app.ctl("IDC_btMakeSave").click()
@@ -90,11 +96,15 @@ class BackupTest(unittest.TestCase):
         before_blanks, before_plain = self.reg_query(KEY_BLANKS), self.reg_query(KEY_PLAIN)
         dest = os.path.join(work, "destination", "sous")
 
-        app = self.session.start_app()
+        app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
-        missing = e2e.windows_path(os.path.join(work, "absent"))
+        # A folder that is gone by the time of the backup: listed while it existed.
+        absent = os.path.join(work, "absent")
+        os.makedirs(absent)
+        missing = e2e.windows_path(absent)
         for folder in (missing, e2e.windows_path(first), e2e.windows_path(second) + "\\"):
             self.add_line(app, "IDC_eDirForAddToSaveList", "IDC_btAddDir", folder)
+        os.rmdir(absent)
         for key in (KEY_BLANKS, KEY_PLAIN):
             self.add_line(app, "IDC_eKeyForAddToSaveList", "IDC_btAddKey", key)
         app.ctl("IDC_eDirDestinationSave").set_text(e2e.windows_path(dest))
@@ -118,7 +128,8 @@ class BackupTest(unittest.TestCase):
                          sorted([stem + ".ini", stem + "1.zip", stem + "2.zip", stem + "0.reg", stem + "1.reg"]))
 
         # Index file: exact layout, ANSI code page (these paths hold no character outside it).
-        raw = open(os.path.join(dest, stem + ".ini"), "rb").read()
+        with open(os.path.join(dest, stem + ".ini"), "rb") as f:
+            raw = f.read()
         date = re.search(rb"Date=([^\r\n]+)\r\n", raw).group(1)
         expected = ("[Dirs]\r\n"
                     f"{stem}1={e2e.windows_path(first)}\\\r\n"
@@ -170,12 +181,13 @@ class BackupTest(unittest.TestCase):
         self.make_keys()
         dest = os.path.join(self.session.work_dir, "keys")
         missing = KEY_ROOT + r"\Absente"
-        app = self.session.start_app()
+        app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
-        # A key that does not exist cannot be added through the list; put it there directly.
-        keys = app.ctl("IDC_lbKeyForSave")
+        # A key that is gone by the time of the backup: listed while it existed.
+        self.wine("reg", "add", missing, "/f")
         for key in (missing, KEY_PLAIN):
-            keys.send(0x0180, 0, key)  # LB_ADDSTRING
+            self.add_line(app, "IDC_eKeyForAddToSaveList", "IDC_btAddKey", key)
+        self.wine("reg", "delete", missing, "/f")
         app.ctl("IDC_eDirDestinationSave").set_text(e2e.windows_path(dest))
         self.run_backup(app)
         box = app.wait_message_box(timeout=60)
@@ -196,10 +208,11 @@ class BackupTest(unittest.TestCase):
         small = os.path.join(work, "petit")
         write(os.path.join(small, "x.txt"), "x" * 10000)
         big = os.path.join(work, "gros")
+        # Text that deflates slowly enough at level 9 for the run to be caught in the middle.
         for i in range(12):
-            write(os.path.join(big, f"bloc{i}.bin"), os.urandom(16 * 1024 * 1024))
+            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
         dest = os.path.join(work, "dest")
-        app = self.session.start_app()
+        app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
         for folder in (small, big):
             self.add_line(app, "IDC_eDirForAddToSaveList", "IDC_btAddDir", e2e.windows_path(folder))
@@ -224,7 +237,7 @@ class BackupTest(unittest.TestCase):
         for i in range(65501):
             open(os.path.join(big, str(i)), "wb").close()
         dest = os.path.join(work, "dest")
-        app = self.session.start_app()
+        app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
         for folder in (small, big):
             self.add_line(app, "IDC_eDirForAddToSaveList", "IDC_btAddDir", e2e.windows_path(folder))
