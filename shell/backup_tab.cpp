@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
 
 #include "base/backup_names.h"
 #include "engine/backup_messages.h"
@@ -15,12 +16,17 @@
 
 namespace bv {
 
+int CompressionLevel(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return text.size() > 2 ? 9 : std::min(std::stoi(text), 9);
+}
+
 namespace {
 
-int CompressionLevel(TfmMain& form) {
-    BOOL failed = FALSE;
-    LRESULT level = SendMessageW(form.Item(IDC_seCompressLevelSpin), UDM_GETPOS32, 0, LPARAM(&failed));
-    return failed ? 9 : int(level);
+// A value below the spin box's minimum becomes 0 at once.
+void seCompressLevelChange(TfmMain& form) {
+    std::string text = form.Text(IDC_seCompressLevel);
+    if (!text.empty() && text[0] == '-') form.SetText(IDC_seCompressLevel, "0");
 }
 
 }  // namespace
@@ -37,7 +43,7 @@ void btMakeSaveClick(TfmMain& form) {
     request.destination = form.Text(IDC_eDirDestinationSave);
     request.folders = ListLines(form.Item(IDC_lbDirForSave));
     request.keys = ListLines(form.Item(IDC_lbKeyForSave));
-    request.level = CompressionLevel(form);
+    request.level = CompressionLevel(form.Text(IDC_seCompressLevel));
     request.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     request.setFolderLine = [&form](size_t index, const std::string& line) {
         SetListLine(form.Item(IDC_lbDirForSave), index, line);
@@ -54,6 +60,7 @@ void btMakeSaveClick(TfmMain& form) {
 
 void RegisterBackupTab(TfmMain& form) {
     form.OnCommand(IDC_btMakeSave, [&form](int code) { if (code == BN_CLICKED) btMakeSaveClick(form); });
+    form.OnCommand(IDC_seCompressLevel, [&form](int code) { if (code == EN_CHANGE) seCompressLevelChange(form); });
 }
 
 }  // namespace bv

@@ -1,7 +1,10 @@
 #pragma once
+#include <string>
 namespace bv {
 class TfmMain;
 // "Créer la sauvegarde" and the compression level box.
 void RegisterBackupTab(TfmMain& form);
 void btMakeSaveClick(TfmMain& form);
+// The compression level of the spin box's text: non-numeric counts as 0, held to 0..9.
+int CompressionLevel(const std::string& text);
 }  // namespace bv

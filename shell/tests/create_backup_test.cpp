@@ -6,6 +6,7 @@
 
 #include "base/ini_document.h"
 #include "engine/create_backup.h"
+#include "shell/backup_tab.h"
 #include "engine/engine_callbacks.h"
 #include "engine/tests/box_answerer.h"
 #include "engine/tests/scratch_folder.h"
@@ -141,6 +142,13 @@ TEST_F(CreateBackupTest, CancelDuringTheSecondFolderLeavesNoFileOfTheRun) {
     EXPECT_TRUE(FilesIn(Dest()).empty());
     for (auto& s : statuses) EXPECT_NE(s, "Sauvegarde dossier: " + folders[2]);
     bv::ResetCancel();
+}
+
+TEST(CompressionLevel, SpinBoxTextGivesALevelFrom0To9) {
+    struct Case { const char* text; int level; };
+    for (Case c : {Case{"9", 9}, Case{"0", 0}, Case{"5", 5}, Case{"12", 9}, Case{"999", 9}, Case{"-3", 0},
+                   Case{"", 0}, Case{"abc", 0}, Case{"4x", 0}})
+        EXPECT_EQ(bv::CompressionLevel(c.text), c.level) << c.text;
 }
 
 // The file-limit dialog needs 65501 files; the end-to-end backup test makes them natively.
