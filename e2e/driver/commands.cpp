@@ -281,8 +281,9 @@ std::string CmdKey(const Args& a) {
     HWND hwnd = Window(a, 1);
     auto chord = ParseKeyChord(Arg(a, 2, "key"));
     if (!chord) Fail("unknown key: " + a[2]);
-    if (!PressChord(hwnd, *chord, kSendTimeoutMs)) Fail("could not focus the control or send input");
-    return Settled(Settle(hwnd));
+    int events = PressChord(hwnd, *chord);
+    if (events < 0) Fail("could not focus the control or send input");
+    return Settled(SettleInput(hwnd, events));
 }
 
 std::string CmdPostKey(const Args& a) {

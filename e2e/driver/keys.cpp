@@ -113,12 +113,6 @@ bool FocusAttached(HWND control) {
     return GetFocus() == control;
 }
 
-// A key was taken down and up: its toggle bit flipped (a press) and it is no longer down.
-bool PressTaken(WORD vk, SHORT before) {
-    SHORT now = GetKeyState(vk);
-    return ((now ^ before) & 1) && !(now & 0x8000);
-}
-
 }  // namespace
 
 bool FocusControl(HWND control) {
@@ -126,29 +120,20 @@ bool FocusControl(HWND control) {
     return FocusAttached(control);
 }
 
-bool PressChord(HWND control, const KeyChord& chord, DWORD timeoutMs) {
+int PressChord(HWND control, const KeyChord& chord) {
     AttachedInput attached(control);
-    if (!FocusAttached(control)) return false;
-    std::vector<WORD> keys;
-    if (chord.ctrl) keys.push_back(VK_CONTROL);
-    if (chord.shift) keys.push_back(VK_SHIFT);
-    if (chord.alt) keys.push_back(VK_MENU);
+    if (!FocusAttached(control)) return -1;
+    std::vector<WORD> modifiers;
+    if (chord.ctrl) modifiers.push_back(VK_CONTROL);
+    if (chord.shift) modifiers.push_back(VK_SHIFT);
+    if (chord.alt) modifiers.push_back(VK_MENU);
     std::vector<INPUT> seq;
-    for (WORD vk : keys) seq.push_back(KeyInput(vk, false));
+    for (WORD vk : modifiers) seq.push_back(KeyInput(vk, false));
     seq.push_back(KeyInput(chord.vk, false));
     seq.push_back(KeyInput(chord.vk, true));
-    for (auto it = keys.rbegin(); it != keys.rend(); ++it) seq.push_back(KeyInput(*it, true));
-    keys.push_back(chord.vk);
-    std::vector<SHORT> before;
-    for (WORD vk : keys) before.push_back(GetKeyState(vk));
-    if (SendInput(static_cast<UINT>(seq.size()), seq.data(), sizeof(INPUT)) != seq.size()) return false;
-    DWORD start = GetTickCount();
-    for (;;) {
-        bool all = true;
-        for (size_t i = 0; i < keys.size(); ++i) all = all && PressTaken(keys[i], before[i]);
-        if (all || GetTickCount() - start >= timeoutMs) return true;
-        Sleep(5);
-    }
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it) seq.push_back(KeyInput(*it, true));
+    if (SendInput(static_cast<UINT>(seq.size()), seq.data(), sizeof(INPUT)) != seq.size()) return -1;
+    return static_cast<int>(seq.size());
 }
 
 bool PostChord(HWND control, const KeyChord& chord) {

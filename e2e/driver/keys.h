@@ -20,10 +20,9 @@ std::optional<KeyChord> ParseKeyChord(const std::string& spec);
 bool FocusControl(HWND control);
 
 // Focuses the control, then types the chord through the system input queue, so the program
-// sees real key state (GetKeyState, accelerators) as with a keyboard. Returns once the program
-// has taken every key event from its queue (or after timeoutMs).
-bool PressChord(HWND control, const KeyChord& chord, DWORD timeoutMs);
-
+// sees real key state (GetKeyState, accelerators) as with a keyboard. Returns the number of
+// input events sent, -1 on failure.
+int PressChord(HWND control, const KeyChord& chord);
 
 // Posts WM_KEYDOWN/WM_KEYUP straight to the control (no modifier state, no focus change).
 bool PostChord(HWND control, const KeyChord& chord);

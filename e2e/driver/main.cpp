@@ -11,6 +11,9 @@
 
 int main() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    // A message queue of our own: attaching to the program's input (focus, key state) needs one.
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
     while (auto line = bvdrive::ReadRequestLine()) {
         if (line->empty()) continue;
         auto request = bvdrive::SplitRequest(*line);

@@ -179,4 +179,11 @@ bool Settle(HWND hwnd, UINT timeoutMs) {
     return handled;
 }
 
+bool SettleInput(HWND hwnd, int events, UINT timeoutMs) {
+    for (int i = 0; i <= events; ++i) {
+        if (!SendTimed(hwnd, WM_NULL, 0, 0, nullptr, timeoutMs)) return false;
+    }
+    return Settle(hwnd, timeoutMs);
+}
+
 }  // namespace bvdrive

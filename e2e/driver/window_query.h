@@ -36,6 +36,11 @@ std::string Describe(HWND hwnd);
 // inside the work took it). False when the thread stays busy longer than the timeout.
 bool Settle(HWND hwnd, UINT timeoutMs = kSendTimeoutMs);
 
+// Waits until the thread has taken `events` input events (keys) from its queue, then settles.
+// Input comes after posted messages, so a posted marker cannot follow it; a thread takes one
+// queued message between two answers to sent messages, which counts the events.
+bool SettleInput(HWND hwnd, int events, UINT timeoutMs = kSendTimeoutMs);
+
 // Sends with a timeout; false when the target did not answer.
 bool SendTimed(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, UINT timeoutMs = kSendTimeoutMs);
 
