@@ -683,7 +683,17 @@ def main(argv):
         ok = os.path.exists(os.path.join(prefix, "system.reg"))
         print(f"prefix {prefix}: {'ready' if ok else 'FAILED'}")
         return 0 if ok else 1
-    print("usage: brimvault_e2e.py fresh-prefix [prefix]", file=sys.stderr)
+    if len(argv) >= 2 and argv[1] == "shell":
+        # For a developer: Brimvault (or the program given) started, and a Python prompt with
+        # `s` (the Session), `app` and `e2e` to try driver commands by hand.
+        import code
+        exe = argv[2] if len(argv) > 2 else None
+        with Session(name="shell") as s:
+            app = s.start_app(exe=exe)
+            print(f"work folder {s.work_dir}; display {s.env['DISPLAY']}; try app.ctl('IDC_btMakeSave').text")
+            code.interact(local={"s": s, "app": app, "e2e": sys.modules[__name__]})
+        return 0
+    print("usage: brimvault_e2e.py fresh-prefix [prefix] | shell [program.exe]", file=sys.stderr)
     return 2
 
 
