@@ -21,6 +21,7 @@ import brimvault_e2e as e2e  # noqa: E402
 SKINS = ["Normal", "iTunes", "MSN", "Green purple", "Vista", "Office 2003"]
 START_SKIN = SKINS.index("Green purple")
 TAB_NAMES = ["sauvegarder", "restaurer", "options"]
+CB_GETDROPPEDSTATE = 0x0157
 
 
 def slug(name):
@@ -109,6 +110,19 @@ class SkinsTest(unittest.TestCase):
         self.assertTrue(app.no_message_box(wait=0.3), f"a box after picking {SKINS[index]}")
         self.assertEqual(self.leftover_skin_files(app), [], f"skin file left after picking {SKINS[index]}")
 
+    def picture_open_list(self, app, name):
+        """Opens the skin list (F4), pictures it, and closes it with Escape: nothing changes."""
+        combo = app.ctl("IDC_cbSkinSelected")
+        before = combo.selected()
+        combo.key("F4")
+        e2e.wait_until(lambda: int(combo.send(CB_GETDROPPEDSTATE)), timeout=5, what="the list open")
+        left, top, right, _ = app.window.rect
+        self.session.screenshot(name, crop=(left, top, right - left, 250))
+        combo.key("Escape")
+        e2e.wait_until(lambda: not int(combo.send(CB_GETDROPPEDSTATE)), timeout=5, what="the list closed")
+        app.wait_idle()
+        self.assertEqual(combo.selected(), before)
+
     # --- tests ---
     def test_each_look_is_applied_distinct_and_leaves_no_file(self):
         app = self.start()
@@ -128,6 +142,7 @@ class SkinsTest(unittest.TestCase):
                 # "Normal" through the line selection, each next look with the Down key.
                 self.pick(app, index, by_key=index > 0)
                 _, looks[name] = self.shot(app, f"skin{index}-{slug(name)}")
+                self.picture_open_list(app, f"skin{index}-{slug(name)}-list")
                 for tab, tab_name in enumerate(TAB_NAMES):
                     pages.select_tab(tab)
                     self.shot(app, f"skin{index}-{slug(name)}-{tab_name}")
