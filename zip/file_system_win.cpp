@@ -178,17 +178,24 @@ File CreateNewForWriting(const std::string& path) { return Create(path, CREATE_N
 
 PathKind KindOf(const std::string& path) {
     std::wstring wide = LongPath(path);
-    DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    // The directory entry itself tells about a link (the attributes of the path may be those
+    // of its target, or missing when the link leads nowhere); a drive root has no entry.
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD tag = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = wide.find_first_of(L"*?", 4) == std::wstring::npos ? FindFirstFileW(wide.c_str(), &data)
+                                                                     : INVALID_HANDLE_VALUE;
+    if (find != INVALID_HANDLE_VALUE) {
+        FindClose(find);
+        attributes = data.dwFileAttributes;
+        tag = data.dwReserved0;
+    } else {
+        attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Link;
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW(wide.c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
-            FindClose(find);
-            if (IsLinkTag(data.dwReserved0)) return PathKind::Link;
-        }
-        return PathKind::File;
+        if (IsLinkTag(tag)) return PathKind::Link;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
     if (attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::Other;

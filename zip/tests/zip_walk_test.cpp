@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,17 +117,86 @@ TEST(LeftOut, UnreadableFileIsLeftOutAndReported) {
     EXPECT_EQ(EntryNames(archive), std::vector<std::string>{"ok.txt"});
 }
 #else
+// Some systems accept CreateSymbolicLinkW and make nothing (Wine 8): ask the folder.
+bool LinkIsThere(const fs::path& folder, const std::string& name) {
+    bool found = false;
+    ForEachFile(Utf8Of(folder), [&](const WalkItem& item) {
+        if (item.relative == name && item.kind == WalkKind::Link) found = true;
+        return true;
+    });
+    return found;
+}
+
+// Makes `link` a junction (mount point) to `target`; false where the system cannot.
+bool MakeJunction(const fs::path& link, const fs::path& target) {
+    fs::create_directories(link);
+    HANDLE h = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::wstring substitute = L"\\??\\" + fs::absolute(target).wstring();
+    std::wstring print = fs::absolute(target).wstring();
+    std::vector<unsigned char> buffer(16 + (substitute.size() + print.size() + 2) * 2);
+    auto put16 = [&](std::size_t at, std::size_t v) {
+        buffer[at] = static_cast<unsigned char>(v & 0xFF);
+        buffer[at + 1] = static_cast<unsigned char>(v >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, 4);
+    put16(4, buffer.size() - 8);                  // data length
+    put16(8, 0);                                  // substitute name offset
+    put16(10, substitute.size() * 2);             // substitute name length
+    put16(12, (substitute.size() + 1) * 2);       // print name offset
+    put16(14, print.size() * 2);                  // print name length
+    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * 2);
+    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * 2, print.c_str(), (print.size() + 1) * 2);
+    DWORD returned = 0;
+    BOOL ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr, 0,
+                              &returned, nullptr);
+    CloseHandle(h);
+    return ok && (GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 TEST(Links, JunctionsAndSymbolicLinksAreNotFollowed) {
     ScratchFolder scratch;
     WriteFile(scratch.path("outside/secret.txt"), "outside the tree");
     WriteFile(scratch.path("src/real.txt"), "inside");
     bool made = CreateSymbolicLinkW((scratch.path("src") / "linked").c_str(), scratch.path("outside").c_str(),
                                     SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2 /* unprivileged create */);
-    if (!made) GTEST_SKIP() << "this system cannot make a folder link (error " << GetLastError() << ")";
+    if (!made || !LinkIsThere(scratch.path("src"), "linked")) GTEST_SKIP() << "this system cannot make a folder link (error " << GetLastError() << ")";
     std::string archive = scratch.utf8("l.zip");
     AddResult r = AddFolder(scratch.utf8("src"), archive, 9, "");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(EntryNames(archive), std::vector<std::string>{"real.txt"});
+}
+
+TEST(Links, JunctionIsNotFollowed) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("outside/secret.txt"), "outside the tree");
+    WriteFile(scratch.path("src/real.txt"), "inside");
+    if (!MakeJunction(scratch.path("src/junction"), scratch.path("outside")))
+        GTEST_SKIP() << "this system cannot make a junction (error " << GetLastError() << ")";
+    std::string archive = scratch.utf8("j.zip");
+    AddResult r = AddFolder(scratch.utf8("src"), archive, 9, "");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(EntryNames(archive), std::vector<std::string>{"real.txt"});
+}
+
+TEST(Links, ExtractionDoesNotWriteThroughALinkInTheBaseFolder) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("src/sub/x.txt"), "payload");
+    std::string archive = scratch.utf8("a.zip");
+    ASSERT_TRUE(AddFolder(scratch.utf8("src"), archive, 9, "").ok);
+    fs::create_directories(scratch.path("dst"));
+    fs::create_directories(scratch.path("elsewhere"));
+    if (!CreateSymbolicLinkW((scratch.path("dst") / "sub").c_str(), scratch.path("elsewhere").c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | 0x2) ||
+        !LinkIsThere(scratch.path("dst"), "sub"))
+        GTEST_SKIP() << "this system cannot make a folder link";
+    ExtractResult r = ExtractAll(archive, scratch.utf8("dst"), true);
+    EXPECT_EQ(r.extracted, 0);
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(r.failed[0].problem, ExtractProblem::Refused);
+    EXPECT_FALSE(fs::exists(scratch.path("elsewhere/x.txt")));
 }
 
 TEST(LeftOut, LockedFileIsLeftOutAndReported) {
