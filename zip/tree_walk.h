@@ -11,7 +11,8 @@ namespace bv::zip {
 
 enum class WalkKind {
     File,         // a regular file
-    Link,         // junction or symbolic link (to a file or a folder): not followed
+    Link,         // junction or symbolic link (to a file or a folder): not followed; a delete
+                  // removes the link itself (a folder link as a folder, linkToFolder true)
     Other,        // device, pipe, socket: neither read nor entered
     FolderEnd,    // a sub-folder, reported after everything inside it (not for the root)
     FolderError,  // a folder that could not be listed (its content is unknown)
