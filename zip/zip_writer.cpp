@@ -468,16 +468,20 @@ void ArchiveJob::writeAll() {
 }
 
 void ArchiveJob::run(const std::string& comment) {
-    std::thread reader([this] { readAll(); });
-    std::vector<std::thread> workers;
-    for (int i = 0; i < workerCount_; ++i) workers.emplace_back([this] {
+    // No exception may leave a thread: each role reports its failure and stops the others.
+    auto guarded = [this](auto role) {
         try {
-            work();
+            role();
         } catch (const std::exception& e) {
             fail(e.what());
+        } catch (...) {
+            fail("unexpected error");
         }
-    });
-    writeAll();
+    };
+    std::thread reader([&] { guarded([this] { readAll(); }); });
+    std::vector<std::thread> workers;
+    for (int i = 0; i < workerCount_; ++i) workers.emplace_back([&] { guarded([this] { work(); }); });
+    guarded([this] { writeAll(); });
     reader.join();
     for (auto& w : workers) w.join();
     if (control_.stopping()) return;
