@@ -1,8 +1,10 @@
 #include "shell/features.h"
 
+#include "shell/backup_tab.h"
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
 #include "shell/settings_store.h"
+#include "shell/skin_choice.h"
 #include "shell/source_lists.h"
 #include "shell/update_check.h"
 #include "shell/window_magnet.h"
@@ -12,8 +14,10 @@ namespace bv {
 void RegisterFeatures(TfmMain& form) {
     RegisterSourceLists(form);
     RegisterSettings(form);
+    RegisterSkinChoice(form);
     AttachWindowMagnet(form);
     RegisterRestoreTab(form);
+    RegisterBackupTab(form);
     RegisterUpdateCheck(form);
 }
 
