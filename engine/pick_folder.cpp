@@ -10,14 +10,6 @@ namespace bv {
 
 namespace {
 
-std::string WindowTextOf(HWND window) {
-    int n = GetWindowTextLengthW(window);
-    std::wstring text(size_t(n) + 1, L'\0');
-    n = GetWindowTextW(window, text.data(), n + 1);
-    text.resize(size_t(n));
-    return Narrow(text);
-}
-
 int CALLBACK SelectStartFolder(HWND dialog, UINT msg, LPARAM, LPARAM start) {
     if (msg == BFFM_INITIALIZED && start) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
     return 0;
@@ -50,7 +42,7 @@ std::string StartFolderFor(const std::string& editText) {
 bool PickFolder(const std::string& title, HWND edit, PickFolderOptions options) {
     ComScope com;
     std::wstring wideTitle = Widen(title);
-    std::wstring start = Widen(StartFolderFor(WindowTextOf(edit)));
+    std::wstring start = Widen(StartFolderFor(WindowText(edit)));
     wchar_t displayName[MAX_PATH] = {};
 
     BROWSEINFOW info{};

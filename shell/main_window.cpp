@@ -244,14 +244,7 @@ HWND TfmMain::Item(int id) const {
     return nullptr;
 }
 
-std::string TfmMain::Text(int id) const {
-    HWND h = Item(id);
-    int n = GetWindowTextLengthW(h);
-    std::wstring text(size_t(n) + 1, L'\0');
-    GetWindowTextW(h, text.data(), n + 1);
-    text.resize(size_t(n));
-    return Narrow(text);
-}
+std::string TfmMain::Text(int id) const { return WindowText(Item(id)); }
 
 void TfmMain::SetText(int id, const std::string& text) const { SetWindowTextW(Item(id), Widen(text).c_str()); }
 

@@ -15,14 +15,6 @@ namespace bv {
 
 namespace {
 
-std::string EditText(HWND edit) {
-    int n = GetWindowTextLengthW(edit);
-    std::wstring text(size_t(n) + 1, L'\0');
-    n = GetWindowTextW(edit, text.data(), n + 1);
-    text.resize(size_t(n));
-    return Narrow(text);
-}
-
 int SelectedIndex(HWND list) { return int(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
 
 bool KeyExistsWithMessage(const std::string& key) { return CheckKeyExists(key, true); }
@@ -30,7 +22,7 @@ bool KeyExistsSilently(const std::string& key) { return CheckKeyExists(key, fals
 bool FolderExistsSilently(const std::string& path) { return DirectoryExists(path); }
 
 void AddLine(HWND edit, HWND list, bool (*exists)(const std::string&), UINT duplicateMsg) {
-    std::string line = EditText(edit);
+    std::string line = WindowText(edit);
     if (!exists(line)) return;
     if (ListHasLine(list, line)) {
         ShowMessage(MsgKind::Error, LoadMsg(duplicateMsg));
@@ -40,7 +32,7 @@ void AddLine(HWND edit, HWND list, bool (*exists)(const std::string&), UINT dupl
 }
 
 void ReplaceLine(HWND edit, HWND list, bool (*exists)(const std::string&)) {
-    std::string line = EditText(edit);
+    std::string line = WindowText(edit);
     if (!exists(line)) return;
     int selected = SelectedIndex(list);
     if (selected < 0) return;

@@ -35,14 +35,7 @@ void SetProgressMax(HWND bar, int max) { SendMessageW(bar, PBM_SETRANGE32, 0, ma
 
 void MainWindow::SetText(int id, const std::string& text) { SetDlgItemTextW(hwnd, id, Widen(text).c_str()); }
 
-std::string MainWindow::Text(int id) const {
-    HWND control = GetDlgItem(hwnd, id);
-    int n = GetWindowTextLengthW(control);
-    std::wstring text(size_t(n) + 1, L'\0');
-    n = GetWindowTextW(control, text.data(), n + 1);
-    text.resize(size_t(n > 0 ? n : 0));
-    return Narrow(text);
-}
+std::string MainWindow::Text(int id) const { return WindowText(GetDlgItem(hwnd, id)); }
 
 void MainWindow::Enable(int id, bool on) { EnableWindow(GetDlgItem(hwnd, id), on); }
 

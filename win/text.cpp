@@ -18,6 +18,14 @@ std::string Narrow(std::wstring_view wide) {
     return out;
 }
 
+std::string WindowText(HWND window) {
+    int n = GetWindowTextLengthW(window);
+    std::wstring text(size_t(n > 0 ? n : 0) + 1, L'\0');
+    n = GetWindowTextW(window, text.data(), int(text.size()));
+    text.resize(size_t(n > 0 ? n : 0));
+    return Narrow(text);
+}
+
 std::string ErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -9,6 +9,9 @@ namespace bv {
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 
+// The text of a window or control.
+std::string WindowText(HWND window);
+
 // Text of a Win32 error code (from GetLastError, saved at once by the caller).
 std::string ErrorText(DWORD code);
 
