@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -388,6 +389,36 @@ void RepaintTree(HWND top) {
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
+// A skin put on from inside a control's own message (the skin list's change handler runs in
+// the combo box's key press) is drawn over by what that control paints directly once the
+// handler returns, and that message never passed through SkinProc to be redrawn after. The
+// handler itself still pumps messages before it returns, so the focused control is painted
+// again a little later, twice in case the first comes too early.
+HWND g_repaintTop = nullptr;
+UINT_PTR g_repaintTimer = 0;
+size_t g_repaintStep = 0;
+constexpr UINT kRepaintDelaysMs[] = {100, 400};
+
+void CALLBACK RepaintFocusLater(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    g_repaintTimer = 0;
+    if (g_repaintTop && StateOfRoot(g_repaintTop)) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(g_repaintTop, focus)) RedrawNow(focus);
+    }
+    if (++g_repaintStep < std::size(kRepaintDelaysMs))
+        g_repaintTimer = SetTimer(nullptr, 0, kRepaintDelaysMs[g_repaintStep], RepaintFocusLater);
+    else
+        g_repaintTop = nullptr;
+}
+
+void RepaintFocusSoon(HWND top) {
+    if (g_repaintTimer) KillTimer(nullptr, g_repaintTimer);
+    g_repaintTop = top;
+    g_repaintStep = 0;
+    g_repaintTimer = SetTimer(nullptr, 0, kRepaintDelaysMs[0], RepaintFocusLater);
+}
+
 }  // namespace
 
 SkinState::~SkinState() {
@@ -477,6 +508,7 @@ void AttachSkin(HWND top, const Skin& skin) {
     EnumChildWindows(top, SubclassChild, reinterpret_cast<LPARAM>(&s));
     if (!g_createHook) g_createHook = SetWindowsHookExW(WH_CBT, OnCreateWindow, nullptr, GetCurrentThreadId());
     RepaintTree(top);
+    RepaintFocusSoon(top);
 }
 
 void DetachSkin(HWND top) {
