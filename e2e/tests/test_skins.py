@@ -24,6 +24,22 @@ TAB_NAMES = ["sauvegarder", "restaurer", "options"]
 CB_GETDROPPEDSTATE = 0x0157
 
 
+SKIN_FILES = {"iTunes": "itunes.skn", "MSN": "msn.skn", "Green purple": "green-purple.skn", "Vista": "vista.skn",
+              "Office 2003": "office2003.skn"}
+SKIN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "skins")
+
+
+def selection_colour(name):
+    """The colour a skin gives the selected line ("selection = #RRGGBB" in its file)."""
+    with open(os.path.join(SKIN_DIR, SKIN_FILES[name]), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.partition("=")
+            if key.strip() == "selection":
+                value = value.strip().lstrip("#")
+                return tuple(int(value[i:i + 2], 16) for i in (0, 2, 4))
+    raise ValueError(f"no selection colour in {SKIN_FILES[name]}")
+
+
 def slug(name):
     return name.lower().replace(" ", "-")
 
@@ -96,6 +112,14 @@ class SkinsTest(unittest.TestCase):
             last = now
         self.fail(f"the window keeps changing: {name}")
 
+    def combo_field_colour(self, app):
+        """Colour of the skin list's text field between its text and its arrow button."""
+        combo = app.ctl("IDC_cbSkinSelected")
+        left, top, right, bottom = combo.rect
+        x, y = right - 17 - 10, (top + bottom) // 2
+        path = self.session.screenshot("field-probe", crop=(x, y, 1, 1))
+        return tuple(pixels(path)[2][:3])
+
     def pick(self, app, index, by_key):
         combo = app.ctl("IDC_cbSkinSelected")
         before = combo.selected()[0]
@@ -142,17 +166,26 @@ class SkinsTest(unittest.TestCase):
                 # "Normal" through the line selection, each next look with the Down key.
                 self.pick(app, index, by_key=index > 0)
                 _, looks[name] = self.shot(app, f"skin{index}-{slug(name)}")
+                if index > 0:
+                    # The focused list wears the skin's selection colour, also when the skin
+                    # went on in the middle of the list's own key press (from "Normal").
+                    expected = selection_colour(name)
+                    try:
+                        e2e.wait_until(lambda: self.combo_field_colour(app) == expected, timeout=5)
+                    except TimeoutError:
+                        self.fail(f"the focused skin list shows {self.combo_field_colour(app)}, not {expected}")
                 self.picture_open_list(app, f"skin{index}-{slug(name)}-list")
                 for tab, tab_name in enumerate(TAB_NAMES):
                     pages.select_tab(tab)
                     self.shot(app, f"skin{index}-{slug(name)}-{tab_name}")
                 pages.select_tab(2)
 
-        for a, b in itertools.combinations(SKINS, 2):
+        for a, b in itertools.combinations(looks, 2):
             with self.subTest(pair=(a, b)):
                 self.assertGreater(difference(looks[a], looks[b]), 0.02, f"{a} and {b} look the same")
 
         # The first start wore "Green purple": its picture is nearest to that look's.
+        self.assertEqual(list(looks), SKINS)
         nearest = min(SKINS, key=lambda name: difference(at_start, looks[name]))
         self.assertEqual(nearest, "Green purple")
 
