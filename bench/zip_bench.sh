@@ -3,6 +3,8 @@
 # already compressed), then archives it with the engine, Info-ZIP and 7-Zip in the same run
 # and prints time, archive size and peak memory of each.
 # Usage: bench/zip_bench.sh [corpus folder]   (BV_BUILD_DIR chooses the build root)
+# BV_BENCH_QUICK=1 runs level 9 of the engine and Info-ZIP only (7-Zip's -mx=9 takes about
+# five minutes of processor time on the corpus).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-/tmp/bv-zip-corpus}
@@ -26,28 +28,36 @@ find "$corpus" -type f -exec cat {} + > /dev/null   # the same warm cache for ev
 measure() {
   key=$1; label=$2; archive=$3; shift 3
   rm -f "$archive"
-  /usr/bin/time -f "%e %M" -o "$out/time" "$@" > "$out/log" 2>&1 || { cat "$out/log"; exit 1; }
+  /usr/bin/time -f "%e %M %U %S" -o "$out/time" "$@" > "$out/log" 2>&1 || { cat "$out/log"; exit 1; }
   set -- $(cat "$out/time")
   size=$(stat -c %s "$archive")
-  printf '%-22s %8.2f s %13d bytes %8d KiB peak memory\n' "$label" "$1" "$size" "$2"
-  echo "$key $1 $size $2" >> "$out/results"
+  cpu=$(echo "$3 $4" | awk '{print $1 + $2}')
+  printf '%-22s %7.2f s wall %7.2f s cpu %11d bytes %7d KiB peak memory  (load %s)\n' \
+    "$label" "$1" "$cpu" "$size" "$2" "$(cut -d' ' -f1 /proc/loadavg)"
+  echo "$key $1 $size $2 $cpu" >> "$out/results"
 }
 
 cd "$corpus"
 measure engine9   "engine -9"            "$out/engine9.zip"  "$build/bench/zip_bench" "$corpus" "$out/engine9.zip" 9
 measure engine9s  "engine -9 (1 thread)" "$out/engine9s.zip" "$build/bench/zip_bench" "$corpus" "$out/engine9s.zip" 9 1
 measure infozip9  "Info-ZIP zip -r -9"   "$out/infozip9.zip" zip -r -q -9 "$out/infozip9.zip" .
-measure sevenzip9 "7z a -tzip -mx=9"     "$out/7z9.zip"      7z a -tzip -mx=9 "$out/7z9.zip" .
-measure engine6   "engine -6"            "$out/engine6.zip"  "$build/bench/zip_bench" "$corpus" "$out/engine6.zip" 6
-measure infozip6  "Info-ZIP zip -r -6"   "$out/infozip6.zip" zip -r -q -6 "$out/infozip6.zip" .
+if [ "${BV_BENCH_QUICK:-0}" != 1 ]; then
+  measure sevenzip9 "7z a -tzip -mx=9"     "$out/7z9.zip"      7z a -tzip -mx=9 "$out/7z9.zip" .
+  measure engine6   "engine -6"            "$out/engine6.zip"  "$build/bench/zip_bench" "$corpus" "$out/engine6.zip" 6
+  measure infozip6  "Info-ZIP zip -r -6"   "$out/infozip6.zip" zip -r -q -6 "$out/infozip6.zip" .
+fi
 
+# Wall times are only comparable on an otherwise idle machine: the load is shown with each line.
 # The engine's archive must pass Info-ZIP's own test.
 unzip -tq "$out/engine9.zip" > /dev/null && echo "unzip -t: the engine's level 9 archive is OK"
 
 awk '
-  { t[$1] = $2; s[$1] = $3 }
+  { t[$1] = $2; s[$1] = $3; c[$1] = $5 }
   END {
     printf "level 9: engine / Info-ZIP: time x%.2f, size %+.2f %%\n", t["engine9"] / t["infozip9"], (s["engine9"] / s["infozip9"] - 1) * 100
-    printf "level 9: engine / 7-Zip:    time x%.2f, size %+.2f %%\n", t["engine9"] / t["sevenzip9"], (s["engine9"] / s["sevenzip9"] - 1) * 100
-    printf "level 6: engine / Info-ZIP: time x%.2f, size %+.2f %%\n", t["engine6"] / t["infozip6"], (s["engine6"] / s["infozip6"] - 1) * 100
+    printf "level 9: engine cpu / Info-ZIP cpu: x%.2f (engine wall on an idle machine ~ cpu / processors)\n", c["engine9"] / c["infozip9"]
+    if ("sevenzip9" in t) {
+      printf "level 9: engine / 7-Zip:    time x%.2f, size %+.2f %%\n", t["engine9"] / t["sevenzip9"], (s["engine9"] / s["sevenzip9"] - 1) * 100
+      printf "level 6: engine / Info-ZIP: time x%.2f, size %+.2f %%\n", t["engine6"] / t["infozip6"], (s["engine6"] / s["infozip6"] - 1) * 100
+    }
   }' "$out/results"
