@@ -1,6 +1,7 @@
 #include "engine/create_backup.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <chrono>
 
 #include "base/backup_names.h"
@@ -134,7 +135,10 @@ void CreateBackup(BackupRequest request) {
                 report.stepProgress(0, 100);
                 zip::AddResult added =
                     zip::AddFolder(line, FolderArchivePath(folder, stem, i), request.level, request.comment, zipCallbacks);
-                for (const std::string& file : added.leftOut) leftOut.push_back(line + file);
+                for (std::string file : added.leftOut) {
+                    std::replace(file.begin(), file.end(), '/', '\\');
+                    leftOut.push_back(line + file);
+                }
                 if (!CancelRequested() && (!added.ok || added.filesAdded < 1)) {
                     ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_ERR_SAVE_DIR), {line}));
                 } else if (!CancelRequested()) {
