@@ -10,6 +10,7 @@
 #include "base/path_text.h"
 #include "engine/backup_sets.h"
 #include "engine/engine_callbacks.h"
+#include "engine/path_checks.h"
 #include "engine/folder_tree.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
@@ -26,28 +27,6 @@ namespace {
 
 RestoreOptions options;
 ExtractSkippedHandler skippedHandler;
-
-bool FileThere(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FolderThere(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates the folder and any missing parents; true when it exists afterwards.
-bool ForceFolders(const std::string& folder) {
-    std::wstring path = Widen(folder);
-    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-    if (path.empty()) return false;
-    if (FolderThere(Narrow(path))) return true;
-    size_t parent = path.find_last_of(L"\\/");
-    if (parent != std::wstring::npos && parent > 0 && path[parent - 1] != L':' && path[parent - 1] != L'\\')
-        ForceFolders(Narrow(path.substr(0, parent)));
-    return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
 
 void Status(const std::string& text) {
     if (const auto& status = Callbacks().status) status(text);
@@ -71,8 +50,8 @@ void RestoreFolder(const std::string& archivePath, const std::string& destinatio
     if (destinationText.empty()) return;
     std::string destination = WithTrailingSeparator(destinationText);
 
-    if (!FolderThere(destination)) {
-        if (!ForceFolders(destination)) return CannotMakeFolder(destination, archivePath);
+    if (!DirectoryExists(destination)) {
+        if (!ForceDirectories(destination)) return CannotMakeFolder(destination, archivePath);
         Status("Création du dossier de destination");
     } else if (options.cleanFolders) {
         // The root of a drive or share cannot be removed and made again; emptying it in place
@@ -121,7 +100,7 @@ void RestoreBackup(int position, const std::string& folderText) {
 
     std::string folder = WithTrailingSeparator(folderText);
     std::string indexPath = folder + found[size_t(position)];
-    if (!FileThere(indexPath)) {
+    if (!FileExists(indexPath)) {
         ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {indexPath}));
         return;
     }

@@ -12,6 +12,7 @@
 #include "engine/backup_messages.h"
 #include "engine/backup_privilege.h"
 #include "engine/engine_callbacks.h"
+#include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "win/message_box.h"
@@ -24,27 +25,6 @@
 namespace bv {
 
 namespace {
-
-bool FolderExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates `folder` with all its missing parents.
-bool ForceFolders(const std::string& folder) {
-    std::string path = folder;
-    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
-    if (path.empty() || FolderExists(path)) return !path.empty();
-    size_t cut = path.find_last_of("\\/");
-    if (cut != std::string::npos && cut > 0 && path[cut - 1] != ':' && !ForceFolders(path.substr(0, cut))) return false;
-    if (cut != std::string::npos && cut > 0 && path[cut - 1] == ':' && !FolderExists(path.substr(0, cut + 1))) return false;
-    return CreateDirectoryW(Widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
-}
 
 // Asks about a folder over the file limit until it fits or the user decides.
 enum class LimitAnswer { Archive, Skip, Abort };
@@ -101,7 +81,7 @@ void CreateBackup(BackupRequest request) {
 
     report.status("Création du dossier de destination");
     const std::string folder = BackupFolder(request.destination);
-    if (!ForceFolders(folder)) {
+    if (!ForceDirectories(folder)) {
         ShowMessage(MsgKind::Error, LoadMsg(IDS_CANNOT_CREATE_DESTINATION));
         return;
     }
@@ -123,7 +103,7 @@ void CreateBackup(BackupRequest request) {
             request.folders[i] = line;
             if (request.setFolderLine) request.setFolderLine(i, line);
         }
-        if (FolderExists(line)) {
+        if (DirectoryExists(line)) {
             report.status("Vérification dossier: " + line);
             LimitAnswer answer = CheckFileLimit(line);
             if (answer == LimitAnswer::Abort) {

@@ -15,6 +15,18 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool ForceDirectories(const std::string& folder) {
+    std::wstring path = Widen(folder);
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    if (path.empty()) return false;
+    if (DirectoryExists(Narrow(path))) return true;
+    size_t parent = path.find_last_of(L"\\/");
+    // Stop at a drive ("C:") or the start of a share ("\\server").
+    if (parent != std::wstring::npos && parent > 0 && path[parent - 1] != L':' && path[parent - 1] != L'\\')
+        ForceDirectories(Narrow(path.substr(0, parent)));
+    return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 std::string WithTrailingSeparator(std::string path) {
     if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
     return path;

@@ -7,6 +7,8 @@
 namespace bv {
 
 bool DirectoryExists(const std::string& path);  // a folder
+// Creates the folder with any missing parents; true when it exists afterwards.
+bool ForceDirectories(const std::string& folder);
 // The path with one "\" at its end (unchanged when it already ends with "\" or "/").
 std::string WithTrailingSeparator(std::string path);
 
