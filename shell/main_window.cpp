@@ -93,7 +93,7 @@ LRESULT CALLBACK LinkSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 TfmMain* TfmMain::Create(HINSTANCE instance) {
     auto* form = new TfmMain(instance);
     fmMain = form;
-    if (!CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, MainProc, LPARAM(form))) {
+    if (!CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc, LPARAM(form))) {
         fmMain = nullptr;
         delete form;
         return nullptr;
@@ -101,34 +101,20 @@ TfmMain* TfmMain::Create(HINSTANCE instance) {
     return form;
 }
 
-INT_PTR CALLBACK TfmMain::MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_INITDIALOG) {
-        auto* form = reinterpret_cast<TfmMain*>(lp);
-        SetWindowLongPtrW(hwnd, DWLP_USER, lp);
-        form->hwnd_ = hwnd;
-        form->FormCreate();
-        return TRUE;
-    }
-    auto* form = reinterpret_cast<TfmMain*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (!form) return FALSE;
+// The window, its tab sheets and its overlay panels all share this procedure; the first
+// dialog created is the window itself. No exception leaves it.
+INT_PTR CALLBACK TfmMain::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
-        return form->HandleMessage(hwnd, msg, wp, lp);
-    } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, e.what());
-        return FALSE;
-    }
-}
-
-// Tab sheets and overlay panels hand their messages to the window.
-INT_PTR CALLBACK TfmMain::ChildProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_INITDIALOG) {
-        SetWindowLongPtrW(hwnd, DWLP_USER, lp);
-        return FALSE;
-    }
-    auto* form = reinterpret_cast<TfmMain*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-    if (!form) return FALSE;
-    try {
-        return form->HandleMessage(hwnd, msg, wp, lp);
+        if (msg == WM_INITDIALOG) {
+            auto* form = reinterpret_cast<TfmMain*>(lp);
+            SetWindowLongPtrW(hwnd, DWLP_USER, lp);
+            if (form->hwnd_) return FALSE;
+            form->hwnd_ = hwnd;
+            form->FormCreate();
+            return TRUE;
+        }
+        auto* form = reinterpret_cast<TfmMain*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+        return form ? form->HandleMessage(hwnd, msg, wp, lp) : FALSE;
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
         return FALSE;
@@ -172,7 +158,7 @@ void TfmMain::CreatePages() {
         item.mask = TCIF_TEXT;
         item.pszText = caption.data();
         SendMessageW(tab_, TCM_INSERTITEMW, i, LPARAM(&item));
-        pages_[i] = CreateDialogParamW(instance_, MAKEINTRESOURCEW(kPageDialogs[i]), tab_, ChildProc, LPARAM(this));
+        pages_[i] = CreateDialogParamW(instance_, MAKEINTRESOURCEW(kPageDialogs[i]), tab_, DialogProc, LPARAM(this));
         SetWindowLongPtrW(pages_[i], GWLP_ID, kPageIds[i]);
     }
     LayoutPages();
@@ -188,8 +174,8 @@ void TfmMain::LayoutPages() {
 }
 
 void TfmMain::CreateOverlays() {
-    wait_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_WAIT), hwnd_, ChildProc, LPARAM(this));
-    status_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_STATUS), hwnd_, ChildProc, LPARAM(this));
+    wait_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_WAIT), hwnd_, DialogProc, LPARAM(this));
+    status_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_STATUS), hwnd_, DialogProc, LPARAM(this));
     SetWindowLongPtrW(wait_, GWLP_ID, IDC_pWait);
     SetWindowLongPtrW(status_, GWLP_ID, IDC_pStatus);
     CentreOverlay(wait_);

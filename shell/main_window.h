@@ -56,8 +56,7 @@ public:
 
 private:
     explicit TfmMain(HINSTANCE instance) : instance_(instance) {}
-    static INT_PTR CALLBACK MainProc(HWND, UINT, WPARAM, LPARAM);
-    static INT_PTR CALLBACK ChildProc(HWND, UINT, WPARAM, LPARAM);
+    static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
     INT_PTR HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp);
     void FormCreate();
     void CreatePages();
