@@ -20,3 +20,10 @@ for i in 1 2 3; do
 done
 echo "$(md5sum "$data" | cut -d' ' -f1)  md5sum          $(awk -v m="$mib" -v t="$best" 'BEGIN { printf "%.0f", m * 1048576 / t / 1e6 }') MB/s ($best s)"
 "$dir/bench/md5/bv_md5_bench" "$data" 3
+
+# The same program built for Windows, under Wine, when a win64 build is there.
+win="${BV_BUILD_DIR:-$top/build}/win64"
+if [ -f "$win/CMakeCache.txt" ] && command -v wine >/dev/null; then
+  cmake --build "$win" --target bv_md5_bench_win >/dev/null
+  WINEPREFIX="$win/wineprefix" WINEDEBUG=-all wine "$win/updater/md5/bv_md5_bench_win.exe" "Z:$data" 3 | sed 's/bv FileDigest/bv under Wine /'
+fi
