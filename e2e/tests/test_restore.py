@@ -20,7 +20,7 @@ KEY_ROOT = r"HKEY_CURRENT_USER\Software\BrimvaultE2E\Restore"
 OPTION_BOXES = ("IDC_cbCleanDirBeforeRestore", "IDC_cbEraseFileOnRestore",
                 "IDC_cbCleanKeyBeforeRestore", "IDC_cbEraseKeyOnRestore")
 # Enough values for reg.exe to take a few seconds over the import, so a cancel can be caught there.
-BIG_KEY_VALUES = int(os.environ.get("BV_E2E_BIG_KEY_VALUES", "40000"))
+BIG_KEY_VALUES = int(os.environ.get("BV_E2E_BIG_KEY_VALUES", "150000"))
 CONFIRM_CANCEL = ("Êtes-vous sûrs de vouloir annuler la restauration? \r\nLes dossiers déjà effacés et/ou "
                   "restaurés ne reviendront pas à leur état initial.\r\ncela est fortement déconseillé.")
 
