@@ -1,21 +1,13 @@
 #include "updater/logic/links.h"
 
+#include "base/utf8.h"
+
 namespace bv::updater {
 
 namespace {
 
 bool IsAsciiLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 // A host name, an IPv4 address, or a bracketed IPv6 address, with an optional port.
@@ -54,8 +46,8 @@ bool IsHostAndPort(std::string_view authority) {
 
 bool IsWebAddress(std::string_view text) {
     std::string_view rest;
-    if (StartsWithNoCase(text, "http://")) rest = text.substr(7);
-    else if (StartsWithNoCase(text, "https://")) rest = text.substr(8);
+    if (StartsWithIgnoreAsciiCase(text, "http://")) rest = text.substr(7);
+    else if (StartsWithIgnoreAsciiCase(text, "https://")) rest = text.substr(8);
     else return false;
     if (text.size() > 2048) return false;
     for (char c : rest) {
