@@ -1,0 +1,67 @@
+#pragma once
+// What a backup, verify or restore run tells its caller: how it ended and every problem met on
+// the way. The window turns it into its messages; the command line into text and an exit code.
+// Knows no window.
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace bv {
+
+// How a run ended; the numbers are the command line's exit codes.
+enum class RunOutcome : int {
+    Done = 0,              // everything saved, verified or restored
+    DoneWithWarnings = 1,  // finished, but something was left out, missing or skipped
+    Failed = 2,            // nothing usable written (for a backup: no index)
+    Cancelled = 3,         // the user or the caller stopped it
+};
+
+// One thing that went wrong. `item` names what it concerns (a file, folder, archive, key or
+// export path); `detail` carries the system's error text or other words that explain it.
+struct Problem {
+    enum class Kind {
+        // backup side
+        FolderMissing,        // a folder line that does not exist (left out silently by the window)
+        FolderEmpty,          // a folder holding no file to archive
+        FileLeftOut,          // a file that could not be read
+        ArchiveFailed,        // an archive that could not be written
+        KeyMissing,           // a key line that does not exist
+        ExportFailed,         // a key export that failed
+        DestinationFailed,    // the destination folder could not be made
+        IndexFailed,          // the index file could not be written
+        // restore side
+        IndexMissing,         // the index file was not found or could not be read
+        ArchiveUnsound,       // an archive missing, unreadable, or failing its check
+        ExportUnsound,        // a key export missing, unreadable, or naming other keys
+        DestinationRefused,   // a destination that may not be emptied (root, holds the backups, relative)
+        FolderNotMade,        // a destination folder that could not be made
+        NotRemoved,           // an item the clean step could not remove
+        ExtractErrors,        // entries refused or damaged while unpacking
+        FileSkipped,          // a file not written because one stood there (or could not be replaced)
+        KeyImportFailed,      // the registry tool failed to import or delete
+        ToolNotStarted,       // the registry tool could not be started
+        // verification
+        EntryDamaged,         // an archive entry that does not inflate or match its CRC
+        Other,
+    };
+    std::string item;
+    Kind kind = Kind::Other;
+    std::string detail;
+};
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Done;
+    std::vector<Problem> problems;
+    double seconds = 0;  // wall time of the run
+
+    void Add(Problem::Kind kind, std::string item, std::string detail = {}) {
+        problems.push_back({std::move(item), kind, std::move(detail)});
+    }
+    bool Has(Problem::Kind kind) const {
+        for (const auto& p : problems)
+            if (p.kind == kind) return true;
+        return false;
+    }
+};
+
+}  // namespace bv
