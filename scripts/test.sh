@@ -9,6 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/build.sh" win32 Brimvault Brimvault_updater
 "$top/scripts/build.sh" win64
+"$top/scripts/check_imports.sh" "$top"/build/win32/shell/Brimvault.exe "$top"/build/win32/updater/Brimvault_updater.exe "$top"/build/win64/shell/Brimvault.exe "$top"/build/win64/updater/Brimvault_updater.exe
 win="$top/build/win64"
 export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # A fresh prefix for every run, so no state of an earlier run leaks in.
