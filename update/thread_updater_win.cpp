@@ -7,13 +7,13 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/folders.h"
 #include "engine/resource_file.h"
 #include "update/descriptor_signature_win.h"
 #include "update/download_text_win.h"
 #include "update/handoff_file.h"
 #include "update/release_notes.h"
 #include "update/update_msg.h"
+#include "update/update_folder_win.h"
 #include "update/update_server.h"
 #include "update/window_thread_call_win.h"
 #include "win/message_box.h"
@@ -67,9 +67,8 @@ void SetUpdateCheckSetup(UpdateCheckSetup setup) {
     g_setup = std::move(setup);
 }
 
-TThreadUpdater::TThreadUpdater(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed)
-    : UpdaterFile(UpdaterPathFor(GetWorkFolder(), RunningProgramPath())),
-      SkinFile(std::move(skinFile)),
+TThreadUpdater::TThreadUpdater(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed)
+    : SkinIndex(skinIndex),
       DoCheck(doCheck),
       ReportUpToDate(reportUpToDate),
       StartDelayed(startDelayed),
@@ -79,8 +78,8 @@ TThreadUpdater::TThreadUpdater(std::string skinFile, bool doCheck, bool reportUp
 
 TThreadUpdater::~TThreadUpdater() { UpdateCheckRunning = false; }
 
-void TThreadUpdater::Start(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed) {
-    auto* updater = new TThreadUpdater(std::move(skinFile), doCheck, reportUpToDate, startDelayed);
+void TThreadUpdater::Start(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed) {
+    auto* updater = new TThreadUpdater(skinIndex, doCheck, reportUpToDate, startDelayed);
     try {
         std::thread([updater] { updater->Run(); }).detach();
     } catch (...) {
@@ -103,9 +102,8 @@ void TThreadUpdater::Execute() {
     if (StartDelayed) {
         for (int step = 0; step < kDelaySteps; ++step) Sleep(kDelayStepMs);
     }
-    // A leftover of an earlier update; one still running stays, and that is fine.
-    std::wstring leftover = Widen(UpdaterFile);
-    if (GetFileAttributesW(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileW(leftover.c_str());
+    // The folders of earlier updates; one whose updater still runs stays, and that is fine.
+    RemoveLeftoverUpdateFolders();
     if (DoCheck) CheckForUpdate();
 }
 
@@ -142,26 +140,45 @@ void TThreadUpdater::AskToUpdate() {
 void TThreadUpdater::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), "Information", MB_OK | MB_ICONINFORMATION); }
 
 void TThreadUpdater::LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer) {
-    // An updater still running at that path keeps its file; the one found there is started.
-    ExtractResourceToFile("UPDATER", UpdaterFile);
+    // Each update gets a fresh folder of its own; a step that fails ends the update there and
+    // takes the folder away again, so nothing that existed before is ever started.
+    std::string folder = MakeFreshUpdateFolder();
+    if (folder.empty()) return;
+    bool started = false;
+    try {
+        started = WriteAndStartUpdater(folder, actualVer, offer);
+    } catch (...) {
+    }
+    if (!started) RemoveUpdateFolder(folder);
+}
+
+bool TThreadUpdater::WriteAndStartUpdater(const std::string& folder, const std::string& actualVer,
+                                          const UpdateDescriptor& offer) {
+    std::string program = RunningProgramPath();
+    if (program.empty()) return false;
+    UpdaterFile = UpdaterPathFor(folder, program);
+    if (!ExtractResourceToFile("UPDATER", UpdaterFile)) return false;
+    SkinFile = MakeSkinFileForUpdater(SkinIndex, folder);
 
     HandoffValues values;
     values.ActualVer = actualVer;
     values.Offer = offer;
-    values.OldFilePath = RunningProgramPath();
+    values.OldFilePath = program;
     values.Skin = SkinFile;
-    if (!WriteHandoffFile(UpdaterFile, values)) return;
-    if (!WriteReleaseNotes(UpdaterFile, offer.Notes)) return;
+    if (!WriteHandoffFile(UpdaterFile, values)) return false;
+    if (!WriteReleaseNotes(UpdaterFile, offer.Notes)) return false;
 
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    ShellExecuteW(setup_.window, L"open", Widen(UpdaterFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(setup_.window, L"open", Widen(UpdaterFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (SUCCEEDED(com)) CoUninitialize();
+    return result > 32;
 }
 
-std::string MakeSkinFileForUpdater(int skinIndex) {
+std::string MakeSkinFileForUpdater(int skinIndex, const std::string& folder) {
     if (skinIndex <= 0) return {};
     std::string name = "skin" + std::to_string(skinIndex);
-    std::string path = GetWorkFolder() + name + ".skn";
+    std::string path = folder + name + ".skn";
     try {
         return ExtractResourceToFile(name, path) ? path : std::string();
     } catch (const std::exception&) {
@@ -171,7 +188,7 @@ std::string MakeSkinFileForUpdater(int skinIndex) {
 
 void CheckUpdateAtStart(int skinIndex, bool checkAtStart) {
     if (UpdateCheckRunning) return;
-    TThreadUpdater::Start(MakeSkinFileForUpdater(skinIndex), checkAtStart, false, true);
+    TThreadUpdater::Start(skinIndex, checkAtStart, false, true);
 }
 
 void CheckUpdateNow(int skinIndex) {
@@ -179,7 +196,7 @@ void CheckUpdateNow(int skinIndex) {
         ShowMessageBox(LoadMsg(IDS_CHECK_RUNNING), LoadMsg(IDS_CHECK_RUNNING_CAPTION), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    TThreadUpdater::Start(MakeSkinFileForUpdater(skinIndex), true, true, false);
+    TThreadUpdater::Start(skinIndex, true, true, false);
 }
 
 }  // namespace bv

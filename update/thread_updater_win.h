@@ -2,6 +2,8 @@
 // The update check: a worker thread that fetches the signed update descriptor, compares the
 // offered version with the running one, asks the user through the main window's thread, and
 // writes out and starts the updater (Brimvault_updater, carried as the resource "UPDATER").
+// The updater runs elevated: it is written, with everything it reads, into a fresh folder that
+// only Administrators and SYSTEM can change (update/update_folder_win.h), never into TEMP.
 #include <windows.h>
 
 #include <atomic>
@@ -28,13 +30,15 @@ extern std::atomic<bool> UpdateCheckRunning;
 class TThreadUpdater {
 public:
     // Constructs the object and starts its thread; the object deletes itself at the end.
-    static void Start(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed);
+    // `skinIndex` is the skin chosen in the window; its file is written for the updater
+    // beside it when an update starts.
+    static void Start(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed);
 
     TThreadUpdater(const TThreadUpdater&) = delete;
     TThreadUpdater& operator=(const TThreadUpdater&) = delete;
 
 private:
-    TThreadUpdater(std::string skinFile, bool doCheck, bool reportUpToDate, bool startDelayed);
+    TThreadUpdater(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed);
     ~TThreadUpdater();
     void Run();
     void Execute();
@@ -42,9 +46,11 @@ private:
     void AskToUpdate();
     void TellUpToDate();
     void LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer);
+    bool WriteAndStartUpdater(const std::string& folder, const std::string& actualVer, const UpdateDescriptor& offer);
 
     std::string NewVer;
-    std::string UpdaterFile;
+    std::string UpdaterFile;  // in the update's own folder, once the user has accepted
+    int SkinIndex;
     std::string SkinFile;
     bool DoCheck;
     bool ReportUpToDate;
@@ -53,7 +59,8 @@ private:
     UpdateCheckSetup setup_;
 };
 
-// The check at program start: after a delay of 1.5 s, deletes a leftover updater and, when
+// The check at program start: after a delay of 1.5 s, removes the folders left by earlier
+// updates and, when
 // `checkAtStart`, checks quietly (only a newer release is reported). Nothing when a check runs.
 void CheckUpdateAtStart(int skinIndex, bool checkAtStart);
 
@@ -61,8 +68,8 @@ void CheckUpdateAtStart(int skinIndex, bool checkAtStart);
 // version. While a check runs it says so ("Attente") instead.
 void CheckUpdateNow(int skinIndex);
 
-// Writes the skin of that index for the updater ("skin3.skn" in the working folder); its
-// path, or empty for index 0 or when it cannot be written.
-std::string MakeSkinFileForUpdater(int skinIndex);
+// Writes the skin of that index for the updater ("skin3.skn" in `folder`, the update's own
+// folder); its path, or empty for index 0 or when it cannot be written.
+std::string MakeSkinFileForUpdater(int skinIndex, const std::string& folder);
 
 }  // namespace bv
