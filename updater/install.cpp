@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "updater/file_digest_text.h"
+#include "updater/held_download.h"
 #include "updater/main_window.h"
 #include "updater/paths.h"
 #include "updater/resource.h"
@@ -49,7 +49,11 @@ bool IsAbsolutePath(const std::string& path) {
 void VerifyAndInstall(MainWindow& w) {
     w.Enable(IDC_BTSTARTSTOP, false);
     w.SetText(IDC_LSTATE, LoadMsg(IDS_CHECKING_FILE));
-    if (FileDigestText(w.DownloadPath) != w.Conf.FileMD5) {
+    // From here until it is in place, nobody else can write, rename or delete the download:
+    // the file that is checked is the file that is installed.
+    UniqueFile held = HoldDownload(w.DownloadPath);
+    if (!held || HeldFileDigestText(held.get()) != w.Conf.FileMD5) {
+        held.reset();
         w.SetText(IDC_LSTATE, LoadMsg(IDS_FILE_DAMAGED));
         w.ShowReadyState();
         DeleteFileUtf8(w.DownloadPath);
@@ -63,18 +67,8 @@ void VerifyAndInstall(MainWindow& w) {
     }
 
     w.SetText(IDC_LSTATE, LoadMsg(IDS_UPDATING));
-    std::wstring source = Widen(w.DownloadPath);
-    bool moved = false;
-    if (IsAbsolutePath(w.Conf.OldFilePath)) {
-        // The file may have been swapped while the user was closing the main program: hold it
-        // against writing, check it once more, and move it.
-        UniqueFile guard(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (guard && FileDigestText(w.DownloadPath) == w.Conf.FileMD5) {
-            moved = MoveFileExW(source.c_str(), Widen(w.Conf.OldFilePath).c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
-        }
-    }
+    bool moved = IsAbsolutePath(w.Conf.OldFilePath) && InstallHeldFile(held.get(), w.Conf.OldFilePath);
+    held.reset();
     if (!moved) {
         w.SetText(IDC_LSTATE, LoadMsg(IDS_CANNOT_UPDATE));
         w.ShowReadyState();  // nothing rolled back, the download kept for a new try

@@ -84,7 +84,9 @@ void MainWindow::FormCreate() {
     }
 
     AgentName = FileNamePart(OwnPath);
-    DownloadPath = TempFolder() + ChangeExtension(FileNamePart(OwnPath), "_tmp.exe");
+    // Beside the updater, in the update's own folder that only Administrators and SYSTEM can
+    // change; never in TEMP, which every program of the user can write.
+    DownloadPath = FolderPart(OwnPath) + ChangeExtension(FileNamePart(OwnPath), "_tmp.exe");
 }
 
 void MainWindow::FormShow() {
@@ -123,6 +125,10 @@ void MainWindow::FormDestroy() {
     if (FileExists(handoff)) DeleteFileUtf8(handoff);
     std::string notes = ChangeExtension(OwnPath, ".diz");
     if (FileExists(notes)) DeleteFileUtf8(notes);
+    // The update's folder goes with the updater, a download that was not installed too. The
+    // program file itself cannot go while it runs: Brimvault removes it and the folder at its
+    // next start.
+    if (!DownloadPath.empty() && FileExists(DownloadPath)) DeleteFileUtf8(DownloadPath);
 }
 
 namespace {

@@ -31,24 +31,16 @@ std::string FileNamePart(const std::string& path) {
     return nameStart == std::string::npos ? path : path.substr(nameStart + 1);
 }
 
+std::string FolderPart(const std::string& path) {
+    size_t nameStart = path.find_last_of("\\/:");
+    return nameStart == std::string::npos ? std::string() : path.substr(0, nameStart + 1);
+}
+
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesW(Widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool DeleteFileUtf8(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != FALSE; }
-
-std::string TempFolder() {
-    DWORD n = GetEnvironmentVariableW(L"TEMP", nullptr, 0);
-    std::string folder;
-    if (n > 0) {
-        std::wstring value(n, L'\0');
-        DWORD got = GetEnvironmentVariableW(L"TEMP", value.data(), n);
-        value.resize(got < n ? got : 0);
-        folder = Narrow(value);
-    }
-    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
-    return folder;
-}
 
 }  // namespace bv::updater

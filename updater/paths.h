@@ -14,10 +14,10 @@ std::string ChangeExtension(const std::string& path, const std::string& extensio
 // The file-name part of `path`, extension included.
 std::string FileNamePart(const std::string& path);
 
+// The folder part of `path`, with its trailing separator; empty when there is none.
+std::string FolderPart(const std::string& path);
+
 bool FileExists(const std::string& path);
 bool DeleteFileUtf8(const std::string& path);
-
-// The folder named by TEMP with a trailing separator; a lone separator when TEMP is not set.
-std::string TempFolder();
 
 }  // namespace bv::updater

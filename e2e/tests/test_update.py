@@ -4,6 +4,11 @@ HTTP server on 127.0.0.1 (named in its settings file), asks, writes out and star
 carries, which downloads Brimvault 1.0.1.22, waits until the running Brimvault is closed, replaces
 it and starts the new version.
 
+The hand-over is trusted: Brimvault writes the updater and its files into a fresh folder of
+its own below the program data folder, never into TEMP, so a planted updater held open in TEMP
+is never started and nothing planted or changed there during the update has any effect; the
+folder is gone once the new version has started.
+
 Also: the answer No writes nothing, a missing or wrong signature offers nothing, an unreachable
 server says nothing, an up-to-date version is told on a manual check only, and a manual check
 during the start delay gets the "Attente" box. The updater's own states (damaged download, stop,
@@ -34,6 +39,8 @@ PUBLISH = os.path.join(TOP, "scripts", "publish_update.py")
 IDS = e2e.parse_ids(os.environ.get("BV_E2E_APP_IDS", os.path.join(TOP, "shell", "resource.h")))
 UPDATER_IDS = e2e.parse_ids(os.path.join(TOP, "updater", "resource.h"))
 SHOTS = os.environ.get("BV_UPDATE_SHOTS", "")
+# A small Windows program that holds files open and leaves <own path>.started at every start.
+HOLDER = os.path.join(os.environ.get("BV_E2E_BUILD_DIR", ""), "updater", "updater_mutex_holder.exe")
 
 UPDATER_TITLE = "Mise à jour par internet"
 PROMPT = ("Une nouvelle version de Brimvault est disponible! ( Version: {} )\n"
@@ -124,6 +131,7 @@ class UpdateTest(unittest.TestCase):
             cls.new_bytes = f.read()
         cls.site = Site(cls.site_dir)
         cls.count = 0
+        cls.update_root = os.path.join(cls.session.prefix, "drive_c", "ProgramData", "Brimvault")
 
     @classmethod
     def tearDownClass(cls):
@@ -133,11 +141,14 @@ class UpdateTest(unittest.TestCase):
     def setUp(self):
         self.__class__.count += 1
         for name in ("Brimvault_updater.exe", "Brimvault_updater.ini", "Brimvault_updater.diz",
-                     "Brimvault_updater_tmp.exe"):
+                     "Brimvault_updater_tmp.exe", "Brimvault_updater.exe.started"):
             for path in self.temp_files(name):
                 os.remove(path)
+        for folder in self.update_folders():
+            shutil.rmtree(folder)
         self.publish("1.0.1.22")
         self.apps = []
+        self.holders = []
 
     def tearDown(self):
         for app in self.apps:
@@ -145,8 +156,54 @@ class UpdateTest(unittest.TestCase):
                 app.window.close(timeout=5)
         for win in self.session.windows(title=UPDATER_TITLE):
             e2e.Window(self.session, win["hwnd"]).close(timeout=5)
+        for holder in self.holders:
+            if holder.poll() is None:
+                holder.stdin.write(b"go\n")
+                holder.stdin.flush()
+                holder.wait(10)
+            holder.stdin.close()
+            holder.stdout.close()
 
     # --- helpers ---
+    def update_folders(self):
+        return sorted(glob.glob(os.path.join(self.update_root, "update-*")))
+
+    def update_file(self, name):
+        """A file in the one update folder, or None."""
+        found = [p for f in self.update_folders() for p in glob.glob(os.path.join(f, name))]
+        return found[0] if found else None
+
+    def hold_open(self, path):
+        """Holds `path` open from a Windows program, without delete sharing, until tearDown."""
+        holder = subprocess.Popen(["wine", HOLDER, "hold-file", e2e.windows_path(path)], env=self.session.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                  cwd=self.session.work_dir)
+        self.holders.append(holder)
+        self.assertEqual(holder.stdout.readline().strip(), b"held")
+
+    def plant_in_temp(self, victim):
+        """What another program of the user leaves in TEMP before an update: an updater of its
+        own held open so it cannot be deleted, and handoff and notes files aimed elsewhere."""
+        temp = self.temp_dirs[0]
+        planted = {}
+        exe = os.path.join(temp, "Brimvault_updater.exe")
+        shutil.copy2(HOLDER, exe)
+        for name, body in (("Brimvault_updater.ini",
+                            "[Main]\r\nActualVer=1.0.1.21\r\nNewVer=9.9.9.9\r\n"
+                            f"FileToDown={self.site.url}/files/planted.exe\r\nFileSize=7\r\n"
+                            "FileMD5=D41D8CD98F00B204E9800998ECF8427E\r\n"
+                            f"OldFilePath={e2e.windows_path(victim)}\r\nSkin={e2e.windows_path(victim)}\r\n"
+                            "UpdateAtRun=1\r\n\r\n"),
+                           ("Brimvault_updater.diz", "Version 9.9.9.9\r\n")):
+            path = os.path.join(temp, name)
+            with open(path, "wb") as f:
+                f.write(body.encode("cp1252"))
+            planted[path] = body.encode("cp1252")
+        self.hold_open(exe)
+        with open(exe, "rb") as f:
+            planted[exe] = f.read()
+        return planted
+
     def temp_files(self, name):
         return [p for t in self.temp_dirs for p in glob.glob(os.path.join(t, name))]
 
@@ -196,6 +253,12 @@ class UpdateTest(unittest.TestCase):
 
     # --- tests ---
     def test_update_from_prompt_to_restart_of_the_new_version(self):
+        victim = os.path.join(self.session.work_dir, f"victim{self.count}.txt")
+        with open(victim, "wb") as f:
+            f.write(b"not to be touched")
+        planted = self.plant_in_temp(victim)
+        marker = os.path.join(self.temp_dirs[0], "Brimvault_updater.exe.started")
+
         app = self.start_app()
         self.assertEqual(app.ctl("IDC_lVersion").text, "Version 1.0.1 Build: 21 par Pellwin")
         box = app.wait_message_box(timeout=30)
@@ -204,12 +267,14 @@ class UpdateTest(unittest.TestCase):
         box.press("yes")
 
         updater = self.session.wait_window(UPDATER_TITLE, ids=UPDATER_IDS, timeout=30)
-        # What Brimvault wrote beside the updater in the working folder.
-        updater_exe = self.temp_file("Brimvault_updater.exe")
+        # What Brimvault wrote beside the updater, in a fresh folder of its own.
+        self.assertEqual(len(self.update_folders()), 1)
+        self.assertRegex(os.path.basename(self.update_folders()[0]), r"^update-[0-9a-f]{32}$")
+        updater_exe = self.update_file("Brimvault_updater.exe")
         self.assertIsNotNone(updater_exe)
         with open(updater_exe, "rb") as f, open(UPDATER, "rb") as g:
             self.assertEqual(f.read(), g.read(), "the carried updater is written byte for byte")
-        handoff = read_ini(self.temp_file("Brimvault_updater.ini"))
+        handoff = read_ini(self.update_file("Brimvault_updater.ini"))
         self.assertEqual(handoff["ActualVer"], "1.0.1.21")
         self.assertEqual(handoff["NewVer"], "1.0.1.22")
         self.assertEqual(handoff["FileToDown"], self.site.url + "/files/Brimvault.exe")
@@ -219,8 +284,8 @@ class UpdateTest(unittest.TestCase):
         self.assertEqual(handoff["Language"], "")
         self.assertEqual(handoff["UpdateAtRun"], "1")
         if handoff["Skin"]:
-            self.assertRegex(handoff["Skin"], r"\\skin[1-5]\.skn$")
-        with open(self.temp_file("Brimvault_updater.diz"), "rb") as f:
+            self.assertRegex(handoff["Skin"], r"\\ProgramData\\Brimvault\\update-[0-9a-f]{32}\\skin[1-5]\.skn$")
+        with open(self.update_file("Brimvault_updater.diz"), "rb") as f:
             self.assertEqual(f.read(), NOTES.replace("\n", "\r\n").encode("cp1252") + b"\r\n")
 
         # The updater starts by itself and shows its progress.
@@ -230,6 +295,10 @@ class UpdateTest(unittest.TestCase):
         e2e.wait_until(lambda: updater.child("IDC_PROGRESSBAR").progress()["pos"] > 0, timeout=10,
                        what="progress")
         self.shot("update_downloading.png")
+        # Changing TEMP during the update changes nothing: the download goes beside the updater.
+        with open(os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe"), "wb") as f:
+            f.write(b"planted download")
+        planted[os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe")] = b"planted download"
 
         # Brimvault still runs: the updater asks to close it.
         updater_pid = updater.pid
@@ -256,23 +325,27 @@ class UpdateTest(unittest.TestCase):
         new = self.session.wait_window("Brimvault", ids=IDS, timeout=30)
         self.assertEqual(new.child("IDC_lVersion").text, "Version 1.0.1 Build: 22 par Pellwin")
         self.shot("update_new_version.png")
-        self.assertIsNone(self.temp_file("Brimvault_updater.ini"), "the updater deletes its handoff file")
-        self.assertIsNone(self.temp_file("Brimvault_updater.diz"), "the updater deletes its notes file")
+        self.assertIsNone(self.update_file("Brimvault_updater.ini"), "the updater deletes its handoff file")
+        self.assertIsNone(self.update_file("Brimvault_updater.diz"), "the updater deletes its notes file")
+        self.assertIsNone(self.update_file("Brimvault_updater_tmp.exe"))
         # Its own check at start finds nothing newer.
         e2e.wait_until(lambda: self.site.count(".ini.sig") > checks_before_restart, timeout=20,
                        what="the check at start of the new version")
         self.assertTrue(self.session.no_message_box(new.pid, exclude=[new], wait=2.0))
+
+        # The updater's program file cannot go while it runs; the restarted version's check at
+        # start, 1.5 s after it shows, removes what is left of the update's folder.
+        e2e.wait_until(lambda: self.update_folders() == [], timeout=20, what="the update's folder removed")
         self.assertTrue(new.close(10))
 
-        # The updater program stays until a check deletes it, 1.5 s after a start: the restarted
-        # version's own start may still find it in use. The next start deletes it in any case.
-        if self.temp_file("Brimvault_updater.exe") is None:
-            shutil.copy2(UPDATER, os.path.join(self.temp_dirs[0], "Brimvault_updater.exe"))
-        again = self.session.start_app(exe=app.program.exe, copy=False)
-        self.apps.append(again)
-        e2e.wait_until(lambda: self.temp_file("Brimvault_updater.exe") is None, timeout=20,
-                       what="the leftover updater deleted")
-        self.assertEqual(again.close(), 0)
+        # Nothing planted in TEMP was started, read into the update or changed.
+        self.assertFalse(os.path.exists(marker), "the planted updater in TEMP was started")
+        for path, body in planted.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), body, path)
+        with open(victim, "rb") as f:
+            self.assertEqual(f.read(), b"not to be touched")
+        self.assertEqual(self.site.count("/files/planted.exe"), 0)
 
     def test_no_writes_nothing_and_a_manual_check_asks_again(self):
         app = self.start_app()
@@ -282,6 +355,7 @@ class UpdateTest(unittest.TestCase):
         time.sleep(1.0)
         for name in ("Brimvault_updater.exe", "Brimvault_updater.ini", "Brimvault_updater.diz"):
             self.assertIsNone(self.temp_file(name), name)
+        self.assertEqual(self.update_folders(), [])
         self.assertEqual(self.session.windows(title=UPDATER_TITLE), [])
 
         self.check_now(app)

@@ -5,7 +5,9 @@ release served over HTTP from 127.0.0.1, and the window driven from outside by b
 Covers the download with its progress display, stop and new start, the MD5 check (a damaged
 file is refused and deleted), the wait for the main program's mutex, the replacement of the
 old program file, the restart, the reuse of a complete download, the clean-up at exit, the
-English language module and the handed-over skin."""
+English language module and the handed-over skin; and that the download lives beside the
+updater, is never taken from TEMP, and cannot be changed by another program between its check
+and its move."""
 
 import glob
 import hashlib
@@ -140,7 +142,12 @@ class UpdaterTest(unittest.TestCase):
 
     # --- helpers ---
     def downloads(self):
-        return [p for t in self.temp_dirs for p in glob.glob(os.path.join(t, "Brimvault_updater_tmp.exe"))]
+        """Downloads beside the updater, where they belong, and any in TEMP, where none may go."""
+        return [p for t in [self.folder] + self.temp_dirs for p in glob.glob(os.path.join(t, "Brimvault_updater_tmp.exe"))
+                if os.path.isfile(p)]
+
+    def download_path(self):
+        return os.path.join(self.folder, "Brimvault_updater_tmp.exe")
 
     def serve(self, body, rate=0):
         server = ReleaseServer(body, rate, f"release{self.count}-{len(self.servers)}.exe")
@@ -185,11 +192,18 @@ class UpdaterTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Brimvault_updater.ini")))
         self.assertFalse(os.path.exists(os.path.join(self.folder, "Brimvault_updater.diz")))
         self.assertTrue(os.path.exists(self.exe), "the updater never deletes itself")
+        self.assertEqual(self.downloads(), [], "the update's folder goes with the updater, download included")
 
     def hold_mutex(self):
         self.holder = subprocess.Popen(["wine", HOLDER, "hold"], env=self.session.env, stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=self.session.work_dir)
         self.assertEqual(self.holder.stdout.readline().strip(), b"held")
+
+    def tamper(self, path):
+        """Another Windows program tries to change `path`; its answer per way tried."""
+        done = subprocess.run(["wine", HOLDER, "tamper", windows_path(path)], env=self.session.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, cwd=self.session.work_dir, timeout=60)
+        return dict(line.split() for line in done.stdout.decode().splitlines() if line.strip())
 
     def release_mutex(self):
         self.holder.stdin.write(b"go\n")
@@ -226,7 +240,7 @@ class UpdaterTest(unittest.TestCase):
         self.quit()
 
     def test_download_that_cannot_be_written_reports_the_error(self):
-        blocker = os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe")
+        blocker = self.download_path()
         os.makedirs(blocker)  # a folder where the download should go
         try:
             server = self.serve(self.release)
@@ -314,8 +328,7 @@ class UpdaterTest(unittest.TestCase):
     def test_complete_download_is_installed_without_fetching_again(self):
         server = self.serve(b"not the release")
         self.handoff(FileToDown=server.url)
-        self.assertTrue(self.temp_dirs)
-        with open(os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe"), "wb") as f:
+        with open(self.download_path(), "wb") as f:
             f.write(self.release)
         self.start()
         box = self.session.wait_message_box(self.pid, timeout=30, exclude=[self.win], caption="Information")
@@ -323,6 +336,47 @@ class UpdaterTest(unittest.TestCase):
         self.assertEqual(server.requests, 0)
         with open(self.target, "rb") as f:
             self.assertEqual(f.read(), self.release)
+        self.quit()
+
+    def test_a_download_in_temp_is_never_used(self):
+        server = self.serve(self.release)
+        self.handoff(FileToDown=server.url)
+        self.assertTrue(self.temp_dirs)
+        planted = os.path.join(self.temp_dirs[0], "Brimvault_updater_tmp.exe")
+        with open(planted, "wb") as f:
+            f.write(self.release)  # even the right bytes: the updater reads nothing from TEMP
+        try:
+            self.start()
+            box = self.session.wait_message_box(self.pid, timeout=30, exclude=[self.win], caption="Information")
+            box.press("ok")
+            self.assertEqual(server.requests, 1, "downloaded into its own folder, not taken from TEMP")
+            with open(self.target, "rb") as f:
+                self.assertEqual(f.read(), self.release)
+            with open(planted, "rb") as f:
+                self.assertEqual(f.read(), self.release, "TEMP is left alone")
+        finally:
+            os.remove(planted)
+        self.quit()
+
+    def test_the_checked_download_cannot_be_changed_until_it_is_in_place(self):
+        server = self.serve(self.release)
+        self.handoff(FileToDown=server.url)
+        self.hold_mutex()
+        self.start()
+        # Checked and held: the updater now waits for the main program to close.
+        box = self.session.wait_message_box(self.pid, timeout=30, exclude=[self.win], caption="Mise à jour")
+        self.assertEqual(self.text("IDC_LSTATE"), "ERREUR: Application en cours d'execution...")
+        answers = self.tamper(self.download_path())
+        self.assertEqual(answers, {way: "refused" for way in ("write", "truncate", "rename", "replace", "delete")})
+        with open(self.download_path(), "rb") as f:
+            self.assertEqual(f.read(), self.release)
+        self.release_mutex()
+        box.press("ok")
+        box = self.session.wait_message_box(self.pid, timeout=30, exclude=[self.win], caption="Information")
+        box.press("ok")
+        with open(self.target, "rb") as f:
+            self.assertEqual(f.read(), self.release, "the file checked is the file installed")
+        self.assertEqual(self.downloads(), [])
         self.quit()
 
     def test_english_module_skin_and_up_to_date(self):
