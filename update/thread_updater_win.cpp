@@ -28,6 +28,10 @@ namespace {
 
 constexpr int kDelayStepMs = 100;
 constexpr int kDelaySteps = 15;
+// At program start the updater that has just restarted the program may still be ending: its
+// folder is tried again for a short while.
+constexpr int kCleanUpRetries = 10;
+constexpr int kCleanUpRetryMs = 300;
 
 std::mutex g_setupLock;
 UpdateCheckSetup g_setup;
@@ -103,7 +107,11 @@ void TThreadUpdater::Execute() {
         for (int step = 0; step < kDelaySteps; ++step) Sleep(kDelayStepMs);
     }
     // The folders of earlier updates; one whose updater still runs stays, and that is fine.
-    RemoveLeftoverUpdateFolders();
+    int staying = RemoveLeftoverUpdateFolders();
+    for (int retry = 0; StartDelayed && staying > 0 && retry < kCleanUpRetries; ++retry) {
+        Sleep(kCleanUpRetryMs);
+        staying = RemoveLeftoverUpdateFolders();
+    }
     if (DoCheck) CheckForUpdate();
 }
 

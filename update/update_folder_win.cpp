@@ -199,18 +199,21 @@ bool RemoveUpdateFolder(const std::string& folder) {
     return RemoveDirectoryW(WithoutTrailingSeparator(path).c_str()) != FALSE && all;
 }
 
-void RemoveLeftoverUpdateFolders(const std::string& root) {
-    if (!EndsWithSeparator(root)) return;
+int RemoveLeftoverUpdateFolders(const std::string& root) {
+    if (!EndsWithSeparator(root)) return 0;
     std::wstring rootPath = Widen(root);
+    int staying = 0;
     for (const FolderEntry& entry : ListFolder(rootPath, std::wstring(kFolderPrefix) + L"*")) {
-        if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            RemoveUpdateFolder(Narrow(rootPath + entry.name) + "\\");
+        if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            !RemoveUpdateFolder(Narrow(rootPath + entry.name) + "\\"))
+            ++staying;
     }
+    return staying;
 }
 
-void RemoveLeftoverUpdateFolders() {
+int RemoveLeftoverUpdateFolders() {
     std::string root = UpdateFoldersRoot();
-    if (!root.empty()) RemoveLeftoverUpdateFolders(root);
+    return root.empty() ? 0 : RemoveLeftoverUpdateFolders(root);
 }
 
 }  // namespace bv

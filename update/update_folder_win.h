@@ -40,9 +40,9 @@ std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction 
 std::string MakeFreshUpdateFolder();
 
 // Removes the update folders left below `root` by earlier updates: each one whose updater
-// program can be deleted (it is not running) is emptied and removed.
-void RemoveLeftoverUpdateFolders(const std::string& root);
-void RemoveLeftoverUpdateFolders();
+// program can be deleted (it is not running) is emptied and removed. Returns how many stay.
+int RemoveLeftoverUpdateFolders(const std::string& root);
+int RemoveLeftoverUpdateFolders();
 
 // Deletes the files of one update folder and the folder itself; false when something stays.
 bool RemoveUpdateFolder(const std::string& folder);

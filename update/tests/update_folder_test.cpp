@@ -151,14 +151,14 @@ TEST_F(UpdateFolderTest, LeftoverFoldersAreRemovedExceptOneWhoseUpdaterRuns) {
     UniqueFile inUse(CreateFileW(Widen(running + "Brimvault_updater.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(inUse);
-    RemoveLeftoverUpdateFolders(root);
+    EXPECT_EQ(RemoveLeftoverUpdateFolders(root), 1);
     EXPECT_FALSE(Exists(done));
     EXPECT_TRUE(Exists(running + "Brimvault_updater.ini")) << "a running updater keeps its files";
     EXPECT_TRUE(Exists(running + "Brimvault_updater_tmp.exe"));
     EXPECT_TRUE(Exists(root + "other\\Brimvault_updater.exe")) << "only update folders are touched";
 
     inUse.reset();
-    RemoveLeftoverUpdateFolders(root);
+    EXPECT_EQ(RemoveLeftoverUpdateFolders(root), 0);
     EXPECT_FALSE(Exists(running));
     EXPECT_EQ(ListFolder(root), "other");
 }
