@@ -355,7 +355,8 @@ class UpdaterTest(unittest.TestCase):
             with open(planted, "rb") as f:
                 self.assertEqual(f.read(), self.release, "TEMP is left alone")
         finally:
-            os.remove(planted)
+            if os.path.exists(planted):
+                os.remove(planted)
         self.quit()
 
     def test_the_checked_download_cannot_be_changed_until_it_is_in_place(self):
