@@ -76,13 +76,17 @@ class SkinsTest(unittest.TestCase):
     def start(self, copy=True):
         for path in self.leftover_skin_files():
             os.remove(path)
+        # The window is shown before the start look is applied. The check for updates, started
+        # last, first removes what a finished update left in the program data folder: a folder
+        # left there on purpose tells, when it goes, that the start is through.
+        leftover = os.path.join(self.session.prefix, "drive_c", "ProgramData", "Brimvault", "update-" + "0" * 32)
+        os.makedirs(leftover, exist_ok=True)
+        with open(os.path.join(leftover, "Brimvault_updater.exe"), "wb") as f:
+            f.write(b"left by an earlier update")
         app = self.session.start_app(copy=copy)
         # A failed test must not leave its window (and the single-instance mutex) behind.
         self.addCleanup(lambda: app.program.running() and app.program.kill())
-        # The window is shown before the start look is applied; the updater's copy of that look,
-        # written by the check for updates right after, tells that the start is through.
-        e2e.wait_until(lambda: os.path.exists(os.path.join(self.temp, "skin3.skn")), timeout=30,
-                       what="the end of the start")
+        e2e.wait_until(lambda: not os.path.exists(leftover), timeout=30, what="the end of the start")
         app.wait_idle()
         return app
 
@@ -94,8 +98,9 @@ class SkinsTest(unittest.TestCase):
         return found
 
     def remove_updater_skin_file(self, app):
-        """The check for updates at start writes the start look as "skin3.skn" for a possible
-        updater and leaves it there; it is removed so that each pick is judged on its own."""
+        """Any skin file left in the working folder or beside the program (the check for updates
+        writes none: the updater's copy of the look goes into the update's own folder) is
+        removed, so that each pick is judged on its own."""
         for path in self.leftover_skin_files(app):
             os.remove(path)
 
@@ -156,8 +161,9 @@ class SkinsTest(unittest.TestCase):
         self.assertEqual(combo.items(), SKINS)
         self.assertEqual(combo.selected(), [START_SKIN])
         self.assertTrue(combo.usable)
-        # Only the updater's copy of the start look is there; the one the window loaded is gone.
-        self.assertEqual([os.path.basename(f) for f in self.leftover_skin_files(app)], ["skin3.skn"])
+        # No skin file is left: the one the window loaded is gone, and nothing is written for an
+        # updater until an update starts (then into the update's own folder, not TEMP).
+        self.assertEqual(self.leftover_skin_files(app), [])
         _, at_start = self.shot(app, "start")
 
         looks = {}
