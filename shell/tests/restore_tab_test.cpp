@@ -242,6 +242,51 @@ TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
     form->SetChecked(IDC_cbEraseFileOnRestore, false);
 }
 
+TEST_F(RestoreTab, WithCleaningOnTheConfirmationListsWhatWillBeEmptied) {
+    ScratchFolder sets, source, place;
+    WriteFileBytes(source.path() + "a.txt", "from the set");
+    auto added = bv::zip::AddFolder(source.path(), sets.path() + "Douze-1212121212x.zip", 6, "");
+    ASSERT_TRUE(added.ok) << added.error;
+    // Twelve folders, then a drive root and the backup folder itself, which are never emptied
+    // and so not listed; one key.
+    std::string dirs = "[Dirs]\r\n", expected;
+    for (int i = 0; i < 12; ++i) {
+        std::string destination = place.path() + "d" + std::to_string(i) + "\\";
+        CreateDirectoryW(bv::Widen(destination).c_str(), nullptr);
+        std::string id = "Douze-1212121212" + std::to_string(i);
+        CopyFileW(bv::Widen(sets.path() + "Douze-1212121212x.zip").c_str(), bv::Widen(sets.path() + id + ".zip").c_str(), FALSE);
+        dirs += id + "=" + destination + "\r\n";
+        if (i < 10) expected += "\r\n" + destination;
+    }
+    dirs += "Douze-121212121212=C:\\.\\\r\nDouze-121212121213=" + sets.path() + "..\\\r\n";
+    WriteFileBytes(sets.path() + "Douze-1212121212.ini",
+                   dirs + "\r\n[Keys]\r\nDouze-12121212120=HKEY_CURRENT_USER\\Software\\BrimvaultNowhere\r\n\r\n"
+                          "[General]\r\nName=Douze\r\nDate=14/12/2008 13:40:12\r\n\r\n");
+    form->SetText(IDC_eDirWhereSave, sets.path());
+    form->SetActivePageIndex(1);
+    Select("Douze 14/12/2008 13:40:12");
+    form->SetChecked(IDC_cbCleanDirBeforeRestore, true);
+    form->SetChecked(IDC_cbCleanKeyBeforeRestore, true);
+    {
+        BoxAnswerer boxes(IDNO);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Douze 14/12/2008 13:40:12?\r\n\r\n"
+                                "Seront vidés avant la restauration:" + expected + "\r\n…");
+    }
+    form->SetChecked(IDC_cbCleanKeyBeforeRestore, false);
+    form->SetChecked(IDC_cbCleanDirBeforeRestore, false);
+    {
+        BoxAnswerer boxes(IDNO);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Douze 14/12/2008 13:40:12?");
+    }
+    EXPECT_TRUE(Exists(place.path() + "d0"));
+}
+
 TEST_F(RestoreTab, TheRecycleBoxSetsThePreference) {
     form->SetActivePageIndex(2);
     form->SetChecked(IDC_cbUseCorbeille, true);
