@@ -17,6 +17,7 @@
 #include "engine/registry_tool.h"
 #include "engine/restore_destination.h"
 #include "engine/run_and_wait.h"
+#include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "zip/zip_engine.h"
@@ -63,7 +64,7 @@ private:
 bool Restorer::Clean(const std::string& destination) {
     TreeDeletion deletion = DeleteFolderTree(destination, events_);
     for (const std::string& path : deletion.notRemoved) result_.Add(Kind::NotRemoved, path);
-    if (deletion.gone && !CreateDirectoryW(Widen(destination).c_str(), nullptr)) return false;
+    if (deletion.gone && !CreateDirectoryW(LongPathForm(destination).c_str(), nullptr)) return false;
     return DirectoryExists(destination);
 }
 
