@@ -112,13 +112,13 @@ private:
         if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
 
         BusyState progress(form_, &TfmMain::SwitchProgressState);
-        SetEngineCallbacks(ShowStatus, ShowStepProgress, ShowTotalProgress);
         ResetCancel();
         RunEvents events;
         events.status = ShowStatus;
         events.stepProgress = ShowStepProgress;
         events.totalProgress = ShowTotalProgress;
-        // The status and progress reports let the window handle the Cancel button meanwhile.
+        // The run asks often whether to stop: the window handles its messages (the Cancel
+        // button among them) at each question.
         events.cancelRequested = [] {
             ProcessMessages();
             return CancelRequested();
