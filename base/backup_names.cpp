@@ -70,6 +70,7 @@ std::string ExportPathOfEntry(std::string_view index_path, std::string_view iden
 std::string StemOfIndexFile(std::string_view index_path) { return ChangeFileExt(ExtractFileName(index_path), ""); }
 
 bool IsUsableBackupName(std::string_view name) {
+  if (name.empty()) return false;  // a set without a name is never listed, so never restored
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
       return false;

@@ -43,7 +43,7 @@ std::string ExportPathOfEntry(std::string_view index_path, std::string_view iden
 // The stem of a set as readers take it: the index file name without its extension.
 std::string StemOfIndexFile(std::string_view index_path);
 
-// False for a backup name that cannot make a set that reads back: one holding a
+// False for a backup name that cannot make a set that reads back: an empty one, one holding a
 // character a file name cannot contain (\ / : * ? " < > | or a control character),
 // or one that would change its index keys when read back ("=", a blank at either
 // end, a leading ";" or "[").

@@ -4,131 +4,205 @@
 
 #include <chrono>
 
-#include "base/elapsed_time.h"
-#include "base/ini_document.h"
+#include "base/ansi_codec.h"
 #include "base/backup_names.h"
+#include "base/file_io.h"
+#include "base/ini_document.h"
 #include "base/path_text.h"
-#include "engine/backup_sets.h"
-#include "engine/engine_callbacks.h"
-#include "engine/path_checks.h"
+#include "base/reg_export_check.h"
+#include "engine/engine_msg.h"
 #include "engine/folder_tree.h"
+#include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
-#include "shell/main_msg.h"
-#include "win/message_box.h"
-#include "win/message_pump.h"
+#include "engine/restore_destination.h"
+#include "engine/run_and_wait.h"
+#include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "zip/zip_engine.h"
+#include "zip/zip_verify.h"
 
 namespace bv {
 
 namespace {
 
-RestoreOptions options;
-ExtractSkippedHandler skippedHandler;
+using Kind = Problem::Kind;
 
-void Status(const std::string& text) {
-    if (const auto& status = Callbacks().status) status(text);
+std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
+    switch (check.fault) {
+        case zip::ArchiveFault::Missing: return LoadMsg(IDS_ARCHIVE_MISSING);
+        case zip::ArchiveFault::Unreadable: return LoadMsg(IDS_ARCHIVE_UNREADABLE);
+        case zip::ArchiveFault::EntryRefused: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REFUSED), {check.entry});
+        case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
+        case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
+        case zip::ArchiveFault::None: break;
+    }
+    return {};
 }
 
-void CannotMakeFolder(const std::string& destination, const std::string& archivePath) {
-    ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_CANNOT_MAKE_RESTORE_FOLDER), {destination, archivePath}));
+class Restorer {
+public:
+    Restorer(const RestoreRequest& request, const RunEvents& events, RunResult& result)
+        : options_(request.options), events_(events), result_(result),
+          backupFolder_(ExtractFileDir(request.indexPath)) {}
+
+    void Folder(const std::string& archivePath, const std::string& destinationText);
+    void Key(const std::string& exportBase, const std::string& keyPath);
+
+private:
+    bool Clean(const std::string& destination);
+
+    const RestoreOptions& options_;
+    const RunEvents& events_;
+    RunResult& result_;
+    std::string backupFolder_;
+};
+
+// Empties the folder by removing it and making it again. What could not be removed is
+// reported and stays; the folder is then still there to unpack into.
+bool Restorer::Clean(const std::string& destination) {
+    TreeDeletion deletion = DeleteFolderTree(destination, events_);
+    for (const std::string& path : deletion.notRemoved) result_.Add(Kind::NotRemoved, path);
+    if (deletion.gone && !CreateDirectoryW(LongPathForm(destination).c_str(), nullptr)) return false;
+    return DirectoryExists(destination);
+}
+
+void Restorer::Folder(const std::string& archivePath, const std::string& destinationText) {
+    Destination destination = JudgeDestination(destinationText, backupFolder_);
+    if (destination.verdict == DestinationVerdict::NotAbsolute) {
+        result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
+        return;
+    }
+
+    // Read the whole archive before anything of the destination is touched.
+    events_.Status("Vérification de l'archive: " + archivePath);
+    zip::ArchiveCheck check = zip::VerifyArchive(
+        archivePath, [this] { return events_.Cancelled(); }, [this](int percent) { events_.Step(percent, 100); });
+    if (check.cancelled) return;
+    if (!check.sound) {
+        result_.Add(Kind::ArchiveUnsound, archivePath, ArchiveFaultText(check));
+        return;
+    }
+
+    const std::string& folder = destination.folder;
+    bool clean = options_.cleanFolders;
+    if (clean && destination.verdict != DestinationVerdict::MayEmpty) {
+        result_.Add(Kind::DestinationRefused, folder,
+                    LoadMsg(destination.verdict == DestinationVerdict::VolumeRoot ? IDS_DESTINATION_IS_ROOT
+                                                                                  : IDS_DESTINATION_HOLDS_BACKUPS));
+        clean = false;
+    }
+    if (!DirectoryExists(folder)) {
+        if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
+        events_.Status("Création du dossier de destination");
+    } else if (clean) {
+        if (!Clean(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
+        events_.Status("Création du dossier de destination");
+    }
+
+    events_.Status("Restoration dossier: " + folder);
+    zip::Callbacks engine;
+    engine.progress = [this](int percent) { events_.Step(percent, 100); };
+    engine.cancelRequested = [this] { return events_.Cancelled(); };
+    zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, engine);
+    for (const std::string& name : extracted.skipped) {
+        if (events_.fileSkipped) events_.fileSkipped(name);
+        if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
+    }
+    // Entries refused, damaged or not writable are errors too, even when other files of the
+    // archive came out well.
+    if (!events_.Cancelled() && (extracted.extracted < 1 || !extracted.failed.empty()))
+        result_.Add(Kind::ExtractErrors, archivePath);
+}
+
+void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
+    if (keyPath.empty()) return;
+    std::string below = keyPath;
+    if (!RootKeyOf(below)) return;
+
+    // The export decides what is written: it must be one and hold only this key, before the
+    // key is deleted or anything imported.
+    const std::string exportPath = exportBase + ".reg";
+    auto bytes = ReadWholeFile(exportPath);
+    if (!bytes) return result_.Add(Kind::ExportUnsound, exportPath);
+    RegExportCheck check = CheckRegExport(*bytes, keyPath, SystemAnsiCodec());
+    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.offendingKey);
+
+    if (options_.cleanKeys) {
+        events_.Status("Effacement clef: " + keyPath);
+        if (DeleteKey(keyPath) == kRunFailed) return result_.Add(Kind::ToolNotStarted, keyPath);
+    }
+    if ((!options_.overwriteKeys && CheckKeyExists(keyPath, false)) || events_.Cancelled()) return;
+    events_.Status("Restoration clef: " + keyPath);
+    int code = ImportKeyFile(exportPath);
+    if (code == kRunFailed) result_.Add(Kind::ToolNotStarted, keyPath);
+    else if (code != 0) result_.Add(Kind::KeyImportFailed, keyPath, std::to_string(code));
 }
 
 }  // namespace
 
-void SetRestoreOptions(bool cleanFolders, bool overwriteFiles, bool cleanKeys, bool overwriteKeys) {
-    options = {cleanFolders, overwriteFiles, cleanKeys, overwriteKeys};
-}
-
-const RestoreOptions& CurrentRestoreOptions() { return options; }
-
-void SetExtractSkippedHandler(ExtractSkippedHandler handler) { skippedHandler = std::move(handler); }
-
-void RestoreFolder(const std::string& archivePath, const std::string& destinationText) {
-    if (destinationText.empty()) return;
-    std::string destination = WithTrailingSeparator(destinationText);
-
-    if (!DirectoryExists(destination)) {
-        if (!ForceDirectories(destination)) return CannotMakeFolder(destination, archivePath);
-        Status("Création du dossier de destination");
-    } else if (options.cleanFolders) {
-        // The root of a drive or share cannot be removed and made again; emptying it in place
-        // would wipe a whole disk, so it is refused like a folder that cannot be made.
-        if (IsVolumeRoot(destination)) return CannotMakeFolder(destination, archivePath);
-        if (!DeleteFolderTree(destination) || !CreateDirectoryW(Widen(destination).c_str(), nullptr))
-            return CannotMakeFolder(destination, archivePath);
-        Status("Création du dossier de destination");
-    }
-
-    Status("Restoration dossier: " + destination);
-    zip::Callbacks engine;
-    engine.progress = [](int percent) {
-        if (const auto& step = Callbacks().stepProgress) step(percent, 100);
-    };
-    engine.pump = [] { ProcessMessages(); };
-    engine.cancelRequested = [] { return CancelRequested(); };
-    zip::ExtractResult result = zip::ExtractAll(archivePath, destination, options.overwriteFiles, engine);
-
-    if (skippedHandler)
-        for (const std::string& name : result.skipped) skippedHandler(name);
-    // Entries refused (they would land outside the folder), damaged or not writable are errors
-    // too, even when other files of the archive came out well.
-    if (!CancelRequested() && (result.extracted < 1 || !result.failed.empty()))
-        ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_EXTRACT_ERRORS), {archivePath}));
-}
-
-void RestoreKey(const std::string& exportBase, const std::string& keyPath) {
-    if (keyPath.empty()) return;
-    std::string below = keyPath;
-    if (!RootKeyOf(below)) return;
-    if (options.cleanKeys) {
-        Status("Effacement clef: " + keyPath);
-        DeleteKey(keyPath);
-    }
-    if ((!options.overwriteKeys && CheckKeyExists(keyPath, false)) || CancelRequested()) return;
-    Status("Restoration clef: " + keyPath);
-    ImportKeyFile(exportBase + ".reg");
-}
-
-void RestoreBackup(int position, const std::string& folderText) {
-    const auto& found = FoundIndexList();
-    if (position < 0 || size_t(position) >= found.size() || !Callbacks().complete()) return;
+RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     const auto started = std::chrono::steady_clock::now();
-    ResetCancel();
-
-    std::string folder = WithTrailingSeparator(folderText);
-    std::string indexPath = folder + found[size_t(position)];
-    if (!FileExists(indexPath)) {
-        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {indexPath}));
-        return;
+    RunResult result;
+    auto finish = [&] {
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (events.Cancelled()) result.outcome = RunOutcome::Cancelled;
+        else if (result.outcome != RunOutcome::Failed && !result.problems.empty()) result.outcome = RunOutcome::DoneWithWarnings;
+        return result;
+    };
+    if (!FileExists(request.indexPath)) {
+        result.Add(Kind::IndexMissing, request.indexPath);
+        result.outcome = RunOutcome::Failed;
+        return finish();
     }
-    Status("Chargement information de sauvegarde");
-    IniDocument index = IniDocument::Open(indexPath);
+    events.Status("Chargement information de sauvegarde");
+    IniDocument index = IniDocument::Open(request.indexPath);
     const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
     const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
     const int folderCount = int(dirs.size()), keyCount = int(keys.size());
-    if (folderCount == 0 && keyCount == 0) return;
+    if (folderCount == 0 && keyCount == 0) return finish();
 
-    const EngineCallbacks& report = Callbacks();
-    report.totalProgress(0, folderCount + keyCount);
-    for (int i = 0; i < folderCount && !CancelRequested(); ++i) {
-        RestoreFolder(folder + dirs[size_t(i)].key + ".zip", dirs[size_t(i)].value);
-        report.totalProgress(i + 1, 0);
+    const std::string folder = WithTrailingSeparator(ExtractFileDir(request.indexPath));
+    Restorer restorer(request, events, result);
+    events.Total(0, folderCount + keyCount);
+    for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
+        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", dirs[size_t(i)].value);
+        events.Total(i + 1, 0);
     }
     if (keyCount > 0) {
-        report.stepProgress(0, 1);
-        for (int i = 0; i < keyCount && !CancelRequested(); ++i) {
-            RestoreKey(folder + keys[size_t(i)].key, keys[size_t(i)].value);
-            report.stepProgress(1, 0);
-            report.totalProgress(folderCount + i + 1, 0);
+        events.Step(0, 1);
+        for (int i = 0; i < keyCount && !events.Cancelled(); ++i) {
+            restorer.Key(folder + keys[size_t(i)].key, keys[size_t(i)].value);
+            events.Step(1, 0);
+            events.Total(folderCount + i + 1, 0);
         }
     }
-    if (!CancelRequested()) {
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        ShowMessage(MsgKind::Information, FormatMsg(LoadMsg(IDS_RESTORE_DONE), {ElapsedTimeText(elapsed)}));
-    }
+    return finish();
+}
+
+RestorePlan PlanRestore(const RestoreRequest& request) {
+    RestorePlan plan;
+    if (!FileExists(request.indexPath)) return plan;
+    plan.indexFound = true;
+    IniDocument index = IniDocument::Open(request.indexPath);
+    const std::string backupFolder = ExtractFileDir(request.indexPath);
+    const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
+    const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
+    plan.folders = int(dirs.size());
+    plan.keys = int(keys.size());
+    if (request.options.cleanFolders)
+        for (const IniEntry& entry : dirs) {
+            Destination destination = JudgeDestination(entry.value, backupFolder);
+            if (destination.verdict == DestinationVerdict::MayEmpty && DirectoryExists(destination.folder))
+                plan.emptied.push_back(destination.folder);
+        }
+    if (request.options.cleanKeys)
+        for (const IniEntry& entry : keys) {
+            std::string below = entry.value;
+            if (!entry.value.empty() && RootKeyOf(below)) plan.emptied.push_back(entry.value);
+        }
+    return plan;
 }
 
 }  // namespace bv

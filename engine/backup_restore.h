@@ -1,8 +1,12 @@
 #pragma once
 // Putting a backup set back: every folder unpacked from its archive into the folder it came
-// from, then every registry key imported again from its export.
-#include <functional>
+// from, then every registry key imported again from its export. Knows no window: what goes
+// wrong is returned, and the caller (the Restore tab, the command line) says it.
 #include <string>
+#include <vector>
+
+#include "engine/run_events.h"
+#include "engine/run_result.h"
 
 namespace bv {
 
@@ -13,26 +17,45 @@ struct RestoreOptions {
     bool overwriteKeys = false;   // import also over a key that exists
 };
 
-// Taken from the four check boxes each time a restore starts.
-void SetRestoreOptions(bool cleanFolders, bool overwriteFiles, bool cleanKeys, bool overwriteKeys);
-const RestoreOptions& CurrentRestoreOptions();
+struct RestoreRequest {
+    std::string indexPath;  // the set's index file; its folder is the backup folder restored from
+    RestoreOptions options;
+};
 
-// Told each file the archive engine did not write because one stood there already (or, with
-// overwrite on, could not be replaced). The window decides whether to say so.
-using ExtractSkippedHandler = std::function<void(const std::string& fileName)>;
-void SetExtractSkippedHandler(ExtractSkippedHandler handler);
+// Restores the set: folders first, then keys, each group in the order of the index file;
+// stops between items when cancel is requested.
+//
+// Nothing is destroyed that cannot be put back: an archive is read whole and found sound
+// before its folder is emptied or written, an export is checked to hold only its own key
+// before that key is deleted or imported; a missing or unsound one leaves its destination as
+// it is. A volume root, a folder holding the backup folder, and a destination that is empty
+// or relative are never emptied (the last are not written either). What the clean step could
+// not remove is reported and the archive is unpacked all the same.
+//
+// Problems, in the order met (item / detail):
+//   IndexMissing        index path                          (outcome Failed)
+//   DestinationRefused  destination as written / why, from the string table
+//   ArchiveUnsound      archive path / why                  (destination untouched)
+//   FolderNotMade       destination with "\" / archive path
+//   NotRemoved          a path the clean step left
+//   ExtractErrors       archive path (nothing unpacked, or entries failed)
+//   FileSkipped         file name (only with overwrite files on: it could not be replaced)
+//   ExportUnsound       export path / the foreign key, if any (key untouched)
+//   KeyImportFailed     key path / the tool's exit code
+//   ToolNotStarted      key path
+// Outcome: Cancelled when stopped, else DoneWithWarnings when any problem, else Done.
+RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events);
 
-// Restores the set whose index file is entry `position` of the found-index list, from
-// `folder`. Does nothing unless the three engine callbacks are set. Folders first, then keys,
-// each in the order of the index file; stops between items when cancel is requested. Ends with
-// the elapsed time in a message unless cancelled.
-void RestoreBackup(int position, const std::string& folder);
-
-// Unpacks one folder archive into `destination`, making the folder (or emptying it first when
-// asked). A drive or share root is never emptied: with clean folders on it is refused.
-void RestoreFolder(const std::string& archivePath, const std::string& destination);
-
-// Restores one key from `exportBase` + ".reg": delete when asked, test, import.
-void RestoreKey(const std::string& exportBase, const std::string& keyPath);
+// What a restore of the set is about to do, read from its index file before it starts.
+struct RestorePlan {
+    bool indexFound = false;
+    int folders = 0;  // entries of Dirs
+    int keys = 0;     // entries of Keys
+    // The folders and keys it will empty, in the order it will, as the confirmation lists
+    // them: existing destinations that may be emptied (absolute form, trailing "\") when clean
+    // folders is on, key paths when clean keys is on.
+    std::vector<std::string> emptied;
+};
+RestorePlan PlanRestore(const RestoreRequest& request);
 
 }  // namespace bv

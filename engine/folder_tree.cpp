@@ -4,41 +4,32 @@
 
 #include <ctime>
 
+#include "base/path_meaning.h"
 #include "engine/engine_callbacks.h"
 #include "engine/recycle_bin.h"
+#include "win/long_path.h"
 #include "win/message_pump.h"
 #include "win/text.h"
-#include "win/unique_handle.h"
+#include "zip/tree_walk.h"
 
 namespace bv {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-std::wstring WithoutTrailingSeparator(std::wstring path) {
-    while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
-    return path;
-}
-
-std::wstring WithTrailingSeparatorW(std::wstring path) {
-    if (path.empty() || !IsSeparator(path.back())) path += L'\\';
-    return path;
-}
-
-// "C:", "C:\", "\\server\share", "\\server\share\" and their "\\?\" forms.
-bool IsRootByItsText(std::wstring path) {
+// "C:", "C:\", "\\server\share", "\\server\share\" and their "\\?\" forms, before any meaning
+// is worked out: "C:" alone names the current folder of drive C, which may be its root.
+bool IsRootByItsText(std::string path) {
     for (auto& c : path)
-        if (c == L'/') c = L'\\';
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) path = L"\\\\" + path.substr(8);
-    else if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) path = path.substr(4);
-    path = WithoutTrailingSeparator(path);
-    if (path.size() == 2 && path[1] == L':') return true;
+        if (c == '/') c = '\\';
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0) path = "\\\\" + path.substr(8);
+    else if (path.rfind("\\\\?\\", 0) == 0 || path.rfind("\\\\.\\", 0) == 0) path = path.substr(4);
+    while (path.size() > 1 && path.back() == '\\') path.pop_back();
+    if (path.size() == 2 && path[1] == ':') return true;
     if (path.size() <= 1) return true;  // "\" is the root of the current drive
-    if (path.rfind(L"\\\\", 0) == 0) {
-        size_t server_end = path.find(L'\\', 2);
-        if (server_end == std::wstring::npos) return true;  // "\\server" alone
-        return path.find(L'\\', server_end + 1) == std::wstring::npos;
+    if (path.rfind("\\\\", 0) == 0) {
+        size_t serverEnd = path.find('\\', 2);
+        if (serverEnd == std::string::npos) return true;  // "\\server" alone
+        return path.find('\\', serverEnd + 1) == std::string::npos;
     }
     return false;
 }
@@ -60,60 +51,100 @@ private:
 
 // A reparse point: a junction, a symbolic link, a mount point. Removing it removes only the
 // link (RemoveDirectory for one standing where a folder would be, DeleteFile otherwise).
-bool RemoveLink(const std::wstring& path, DWORD attributes) {
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(path.c_str()) != 0;
-    return DeleteFileW(path.c_str()) != 0;
+bool RemoveLink(const std::wstring& longPath, bool standsForFolder) {
+    DWORD attributes = GetFileAttributesW(longPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesW(longPath.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+    if (standsForFolder) return RemoveDirectoryW(longPath.c_str()) != 0;
+    return DeleteFileW(longPath.c_str()) != 0;
 }
 
-bool DeleteTreeForGood(const std::wstring& received, SecondPump& pump) {
-    if (const auto& status = Callbacks().status) status("Effacement de: " + Narrow(received));
-    std::wstring folder = WithTrailingSeparatorW(received);
-    WIN32_FIND_DATAW found;
-    UniqueFind find(FindFirstFileW((folder + L"*.*").c_str(), &found));
-    if (!find) return false;
-    do {
-        std::wstring name = found.cFileName;
-        std::wstring full = folder + name;
-        DWORD attributes = found.dwFileAttributes;
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            RemoveLink(full, attributes);
-        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_ARCHIVE);
-            DeleteFileW(full.c_str());
-        } else if (name != L"." && name != L"..") {
-            DeleteTreeForGood(full, pump);
+bool RemoveFileForGood(const std::wstring& longPath, std::uint32_t attributes) {
+    if (attributes != FILE_ATTRIBUTE_ARCHIVE) SetFileAttributesW(longPath.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    return DeleteFileW(longPath.c_str()) != 0;
+}
+
+bool Exists(const std::wstring& longPath) { return GetFileAttributesW(longPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void DeleteTreeForGood(const std::string& folder, const RunEvents& events, TreeDeletion& deletion) {
+    SecondPump pump;
+    bool listed = zip::ForEachFile(folder, [&](const zip::WalkItem& item) {
+        std::wstring longPath = LongPathForm(item.path);
+        switch (item.kind) {
+            case zip::WalkKind::File:
+                if (!RemoveFileForGood(longPath, item.attributes)) deletion.notRemoved.push_back(item.path);
+                break;
+            case zip::WalkKind::Link:
+                if (!RemoveLink(longPath, item.linkToFolder)) deletion.notRemoved.push_back(item.path);
+                break;
+            case zip::WalkKind::Other:
+                if (!DeleteFileW(longPath.c_str())) deletion.notRemoved.push_back(item.path);
+                break;
+            case zip::WalkKind::FolderEnd:
+                events.Status("Effacement de: " + item.path);
+                // A folder left because something inside it stayed is not named again.
+                if (!RemoveDirectoryW(longPath.c_str()) && GetLastError() != ERROR_DIR_NOT_EMPTY)
+                    deletion.notRemoved.push_back(item.path);
+                break;
+            case zip::WalkKind::FolderError:
+                deletion.notRemoved.push_back(item.path);
+                break;
         }
         pump.Tick();
-    } while (FindNextFileW(find.get(), &found));
-    find.reset();
-    return RemoveDirectoryW(WithoutTrailingSeparator(folder).c_str()) != 0;
+        return true;
+    });
+    std::wstring longFolder = LongPathForm(folder);
+    if (!listed) {
+        if (Exists(longFolder)) deletion.notRemoved.push_back(folder);
+        deletion.gone = !Exists(longFolder);
+        return;
+    }
+    if (!RemoveDirectoryW(longFolder.c_str()) && deletion.notRemoved.empty() && Exists(longFolder))
+        deletion.notRemoved.push_back(folder);
+    deletion.gone = !Exists(longFolder);
 }
 
 }  // namespace
 
 bool IsVolumeRoot(const std::string& folder) {
-    std::wstring path = Widen(folder);
-    if (IsRootByItsText(path)) return true;
+    if (IsRootByItsText(folder)) return true;
+    auto meaning = AbsoluteFolderMeaning(folder);
+    if (!meaning) return false;
+    if (IsRootMeaning(*meaning)) return true;
+    std::wstring path = Widen(*meaning) + L"\\";
     wchar_t volume[MAX_PATH * 4] = {};
     if (!GetVolumePathNameW(path.c_str(), volume, DWORD(std::size(volume)))) return false;
-    return _wcsicmp(WithTrailingSeparatorW(volume).c_str(), WithTrailingSeparatorW(path).c_str()) == 0;
+    std::wstring found = volume;
+    if (found.empty() || found.back() != L'\\') found += L'\\';
+    return _wcsicmp(found.c_str(), path.c_str()) == 0;
+}
+
+TreeDeletion DeleteFolderTree(const std::string& path, const RunEvents& events) {
+    TreeDeletion deletion;
+    auto meaning = AbsoluteFolderMeaning(path);
+    if (!meaning || IsVolumeRoot(path) || IsVolumeRoot(*meaning)) return deletion;
+    events.Status("Effacement de: " + path);
+    std::wstring longFolder = LongPathForm(*meaning);
+    DWORD attributes = GetFileAttributesW(longFolder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return deletion;  // nothing there: nothing removed
+    if (UseRecycleBin()) {
+        if (!SendToRecycleBin(*meaning) && Exists(longFolder)) deletion.notRemoved.push_back(*meaning);
+        deletion.gone = !Exists(longFolder);
+        return deletion;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (!RemoveLink(longFolder, attributes & FILE_ATTRIBUTE_DIRECTORY)) deletion.notRemoved.push_back(*meaning);
+        deletion.gone = !Exists(longFolder);
+        return deletion;
+    }
+    DeleteTreeForGood(*meaning, events, deletion);
+    return deletion;
 }
 
 bool DeleteFolderTree(const std::string& path) {
-    std::wstring wide = Widen(path);
-    if (wide.empty() || IsVolumeRoot(path)) return false;
-    if (UseRecycleBin()) {
-        if (const auto& status = Callbacks().status) status("Effacement de: " + path);
-        return SendToRecycleBin(Narrow(WithoutTrailingSeparator(wide)));
-    }
-    DWORD attributes = GetFileAttributesW(WithoutTrailingSeparator(wide).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        if (const auto& status = Callbacks().status) status("Effacement de: " + path);
-        return RemoveLink(WithoutTrailingSeparator(wide), attributes);
-    }
-    SecondPump pump;
-    return DeleteTreeForGood(wide, pump);
+    RunEvents events;
+    events.status = Callbacks().status;
+    return DeleteFolderTree(path, events).gone;
 }
 
 }  // namespace bv

@@ -9,9 +9,12 @@
 #include "engine/recycle_bin.h"
 #include "shell/main_msg.h"
 #include "shell/main_window.h"
+#include "shell/restore_report.h"
 #include "shell/resource.h"
 #include "win/message_box.h"
+#include "win/message_pump.h"
 #include "win/string_table.h"
+#include "engine/path_checks.h"
 #include "win/text.h"
 
 namespace bv {
@@ -46,7 +49,6 @@ public:
         form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) btRestoreSaveClick(); });
         form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) cbUseCorbeilleClick(); });
         form_.applyRecyclePreference.push_back([this] { cbUseCorbeilleClick(); });
-        SetExtractSkippedHandler([this](const std::string& name) { ZipMasterExtractSkipped(name); });
     }
 
 private:
@@ -94,18 +96,36 @@ private:
 
     void btRestoreSaveClick() {
         int selected = Selected();
-        if (selected < 0) return;
+        const auto& found = FoundIndexList();
+        if (selected < 0 || size_t(selected) >= found.size()) return;
         int length = int(SendMessageW(List(), LB_GETTEXTLEN, selected, 0));
         std::wstring line(size_t(length > 0 ? length : 0) + 1, L'\0');
         SendMessageW(List(), LB_GETTEXT, selected, LPARAM(line.data()));
         line.resize(wcslen(line.c_str()));
-        if (!Confirm(FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE), {Narrow(line)}))) return;
+
+        RestoreRequest request;
+        request.indexPath = WithTrailingSeparator(Folder()) + found[size_t(selected)];
+        request.options = {form_.Checked(IDC_cbCleanDirBeforeRestore), form_.Checked(IDC_cbEraseFileOnRestore),
+                           form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore)};
+        // The user sees which folders and keys will be emptied before saying yes.
+        RestorePlan plan = PlanRestore(request);
+        if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
 
         BusyState progress(form_, &TfmMain::SwitchProgressState);
-        SetRestoreOptions(form_.Checked(IDC_cbCleanDirBeforeRestore), form_.Checked(IDC_cbEraseFileOnRestore),
-                          form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore));
-        SetEngineCallbacks(ShowStatus, ShowStepProgress, ShowTotalProgress);
-        RestoreBackup(selected, Folder());
+        ResetCancel();
+        RunEvents events;
+        events.status = ShowStatus;
+        events.stepProgress = ShowStepProgress;
+        events.totalProgress = ShowTotalProgress;
+        // The run asks often whether to stop: the window handles its messages (the Cancel
+        // button among them) at each question.
+        events.cancelRequested = [] {
+            ProcessMessages();
+            return CancelRequested();
+        };
+        events.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
+        RunResult result = RestoreSet(request, events);
+        ShowRestoreResult(result, plan.folders + plan.keys > 0);
     }
 
     // Reads the box at the moment of the report: with it unchecked, skipped files are expected.

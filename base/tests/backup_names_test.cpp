@@ -48,10 +48,10 @@ TEST(BackupNamesTest, NamesOfTheFilesOfASet) {
 }
 
 TEST(BackupNamesTest, UsableBackupNames) {
-  for (const char* ok : {"Sauvegarde-Brimvault", "", "Mes documents", "Été 2008", "a.b"}) {
+  for (const char* ok : {"Sauvegarde-Brimvault", "Mes documents", "Été 2008", "a.b"}) {
     EXPECT_TRUE(IsUsableBackupName(ok)) << ok;
   }
-  for (const char* bad : {"a\\b", "a/b", "c:", "*", "?", "\"", "<", ">", "|", "tab\t", "a=b", " lead", ";x", "[x"}) {
+  for (const char* bad : {"", "a\\b", "a/b", "c:", "*", "?", "\"", "<", ">", "|", "tab\t", "a=b", " lead", ";x", "[x"}) {
     EXPECT_FALSE(IsUsableBackupName(bad)) << bad;
   }
 }

@@ -148,9 +148,10 @@ class RestoreTest(unittest.TestCase):
         box.press("ok")
         app.wait_idle()
 
-    def restore(self, app, line, options):
+    def restore(self, app, line, options, emptied=()):
         """Restores a listed set with the four options; returns the (caption, text) of every box
-        after the confirmation, up to the final one."""
+        after the confirmation, up to the final one. `emptied`: the folders and keys the
+        confirmation must list as about to be emptied."""
         app.ctl("IDC_PageControl").select_tab(1)
         for box_id, on in zip(OPTION_BOXES, options):
             app.ctl(box_id).set_check(on)
@@ -158,7 +159,10 @@ class RestoreTest(unittest.TestCase):
         found.select(line)
         text = found.items()[found.selected()[0]]
         app.ctl("IDC_btRestoreSave").click()
-        self.answer(app, "Confirmation", f"Êtes-vous sûrs de vouloir restaurer cette sauvegarde: {text}?", "yes")
+        question = f"Êtes-vous sûrs de vouloir restaurer cette sauvegarde: {text}?"
+        if emptied:
+            question += "\r\n\r\nSeront vidés avant la restauration:\r\n" + "\r\n".join(emptied)
+        self.answer(app, "Confirmation", question, "yes")
         shown = []
         while True:
             box = app.wait_message_box(timeout=180)
@@ -266,7 +270,8 @@ class RestoreTest(unittest.TestCase):
 
         # 4. Clean folders and keys, overwrite off: the folder and the key become the saved ones.
         change_everything()
-        shown = self.restore(app, 0, (True, False, True, False))
+        shown = self.restore(app, 0, (True, False, True, False),
+                             [v for _, v in index_entries(index, "Dirs")] + [v for _, v in index_entries(index, "Keys")])
         self.assertEqual([s[0] for s in shown], ["Information"])
         got = sorted(os.path.relpath(os.path.join(b, f), first) for b, _, fs in os.walk(first) for f in fs)
         self.assertEqual(got, sorted(originals))

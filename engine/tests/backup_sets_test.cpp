@@ -367,8 +367,8 @@ TEST(DeleteFolderTree, TheRootOfADriveIsNeverTouched) {
     WriteFileBytes("R:\\keep.txt", "keep");
     for (bool recycle : {false, true}) {
         RecyclePreference preference(recycle);
-        EXPECT_FALSE(bv::DeleteFolderTree("R:\\"));
-        EXPECT_FALSE(bv::DeleteFolderTree("R:"));
+        for (const char* root : {"R:\\", "R:", "R:\\.\\", "R:\\sub\\..\\", "R:/sub/../", "\\\\?\\R:\\sub\\..\\"})
+            EXPECT_FALSE(bv::DeleteFolderTree(root)) << root;
         EXPECT_EQ(ReadFileBytes(fixture + "drive\\keep.txt"), "keep");
     }
 }
@@ -382,6 +382,10 @@ TEST(IsVolumeRoot, DrivesSharesAndMountedVolumes) {
         {"\\\\?\\UNC\\server\\share\\", true}, {"\\\\server\\share\\folder\\", false},
         {"C:\\users\\", false},  {"C:\\users", false},
         {folder.path(), false},  {"Z:\\tmp", false},
+        // The root in other spellings.
+        {"C:\\.\\", true},     {"C:\\users\\..\\", true},
+        {"C:/users/../", true},  {"\\\\?\\C:\\users\\..\\", true},
+        {"C:\\users\\..\\windows", false},
     };
     for (const auto& [path, root] : cases) EXPECT_EQ(bv::IsVolumeRoot(path), root) << path;
     if (!FixtureFolder().empty()) {

@@ -18,3 +18,6 @@ echo plain > "$out/linktree/tree/plain.txt"
 echo deeper > "$out/linktree/tree/sub/x.txt"
 ln -s "$out/linktree/outside" "$out/linktree/tree/link"
 ln -sfn "$out/drive" "$prefix/dosdevices/r:"
+# A second drive (Q:) for the restore safety tests, whose root must never be emptied.
+mkdir -p "$out/qdrive"
+ln -sfn "$out/qdrive" "$prefix/dosdevices/q:"

@@ -4,6 +4,7 @@
 #include "engine/engine_callbacks.h"
 #include "engine/recycle_bin.h"
 #include "engine/registry_tool.h"
+#include "shell/restore_report.h"
 #include "engine/tests/box_answerer.h"
 #include "engine/tests/restore_support.h"
 #include "engine/tests/scratch_folder.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -31,7 +34,11 @@ std::string ExtractErrors(const std::string& archive) {
 // A backup folder with one set "S-1": folder archives S-1<i>.zip, key exports S-1<j>.reg.
 class BackupSet {
 public:
-    std::string Folder() const { return set_.path(); }
+    BackupSet() = default;
+    // A set kept in `folder` (ending with "\") rather than in a scratch folder of its own.
+    explicit BackupSet(std::string folder) : folder_(std::move(folder)) {}
+    std::string Folder() const { return folder_.empty() ? set_.path() : folder_; }
+    std::string IndexPath() const { return Folder() + "S-1.ini"; }
     std::string Archive(int i) const { return Folder() + "S-1" + std::to_string(i) + ".zip"; }
     std::string ExportBase(int j) const { return Folder() + "S-1" + std::to_string(j); }
 
@@ -43,14 +50,14 @@ public:
     void AddRawArchive(int i, const std::string& bytes) { WriteFileBytes(Archive(i), bytes); }
     void AddKey(int j, const std::string& keyPath) { ASSERT_EQ(bv::ExportKey(keyPath, ExportBase(j) + ".reg"), 0); }
 
-    // Writes the index file and makes the set the only entry of the found-index list.
+    // Writes the index file.
     void Index(const std::vector<std::string>& dirs, const std::vector<std::string>& keys) {
         WriteIndexFile(Folder() + "S-1.ini", dirs, keys);
-        bv::FoundIndexList() = {"S-1.ini"};
     }
 
 private:
     ScratchFolder set_{"bv restore set"};
+    std::string folder_;
 };
 
 // A source folder with a.txt and sub\b.txt, and a destination that already holds an older
@@ -73,22 +80,41 @@ struct Folders {
 class Restore : public ::testing::Test {
 protected:
     void SetUp() override { bv::SetUseRecycleBin(false); }
-    void TearDown() override {
-        bv::SetUseRecycleBin(true);
-        bv::SetRestoreOptions(false, false, false, false);
-        bv::SetExtractSkippedHandler(nullptr);
-    }
-    // Runs the restore of the set with the options, answering every box with OK.
-    std::vector<SeenBox> Run(const BackupSet& set, bool cleanFolders, bool overwriteFiles, bool cleanKeys,
+    void TearDown() override { bv::SetUseRecycleBin(true); }
+
+    // Restores the set with the options as the Restore tab does: the plan read first, then the
+    // run, then its messages, every box answered with OK. The result stays in `result`.
+    std::vector<SeenBox> Run(const std::string& indexPath, bool cleanFolders, bool overwriteFiles, bool cleanKeys,
                              bool overwriteKeys) {
-        bv::SetRestoreOptions(cleanFolders, overwriteFiles, cleanKeys, overwriteKeys);
+        bv::RestoreRequest request{indexPath, {cleanFolders, overwriteFiles, cleanKeys, overwriteKeys}};
+        bv::RestorePlan plan = bv::PlanRestore(request);
+        bv::RunEvents events;
+        events.status = bv::Callbacks().status;
+        events.cancelRequested = [] { return bv::CancelRequested(); };
+        events.fileSkipped = skipped;
         BoxAnswerer boxes(IDOK);
-        bv::RestoreBackup(0, set.Folder());
+        result = bv::RestoreSet(request, events);
+        bv::ShowRestoreResult(result, plan.folders + plan.keys > 0);
         Sleep(50);
         return boxes.Seen();
     }
+    std::vector<SeenBox> Run(const BackupSet& set, bool cleanFolders, bool overwriteFiles, bool cleanKeys,
+                             bool overwriteKeys) {
+        return Run(set.IndexPath(), cleanFolders, overwriteFiles, cleanKeys, overwriteKeys);
+    }
+    size_t Count(bv::Problem::Kind kind) const {
+        return size_t(std::count_if(result.problems.begin(), result.problems.end(), [&](auto& p) { return p.kind == kind; }));
+    }
     StatusLog status;
+    bv::RunResult result;
+    std::function<void(const std::string&)> skipped;
 };
+
+std::string Texts(const std::vector<SeenBox>& boxes) {
+    std::string all;
+    for (const auto& box : boxes) all += box.caption + ": " + box.text + "\n";
+    return all;
+}
 
 bool EndsWithFinalMessage(const std::vector<SeenBox>& boxes) {
     return !boxes.empty() && boxes.back().caption == "Information" &&
@@ -114,8 +140,8 @@ TEST_F(Restore, FolderOptionsDecideWhatHappensToExistingFiles) {
         set.AddFolder(0, folders.source.path());
         set.Index({"S-10=" + folders.destination}, {});
         auto boxes = Run(set, c.clean, c.overwrite, false, false);
-        ASSERT_EQ(boxes.size(), 1u) << boxes[0].text;
-        EXPECT_TRUE(EndsWithFinalMessage(boxes)) << boxes[0].text;
+        ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+        EXPECT_TRUE(EndsWithFinalMessage(boxes)) << Texts(boxes);
         EXPECT_EQ(ReadFileBytes(folders.destination + "a.txt"), c.a);
         EXPECT_EQ(ReadFileBytes(folders.destination + "sub\\b.txt"), "new b");
         EXPECT_EQ(PathExists(folders.destination + "own.txt"), c.ownLeft);
@@ -154,14 +180,19 @@ TEST_F(Restore, NothingExtractedIsReportedButTheRestoreGoesOn) {
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].caption, "Attention");
     EXPECT_EQ(boxes[0].text, ExtractErrors(set.Archive(0)));
-    // A missing archive: the destination is made all the same, then the archive is named.
-    EXPECT_EQ(boxes[1].text, ExtractErrors(set.Archive(1)));
-    EXPECT_TRUE(IsFolder(missingDestination));
+    // A missing archive leaves its destination alone (not even made) and is named in the
+    // closing warning, with the empty destination that was refused.
+    EXPECT_EQ(boxes[1].caption, "Attention");
+    EXPECT_NE(boxes[1].text.find("Archive \"" + set.Archive(1) + "\" non restaurée"), std::string::npos) << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find("archive introuvable"), std::string::npos) << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find("Dossier \"\": dossier vide ou relatif, non restauré"), std::string::npos) << boxes[1].text;
+    EXPECT_FALSE(IsFolder(folders.place.path() + "made"));
     EXPECT_TRUE(EndsWithFinalMessage(boxes));
+    EXPECT_EQ(result.outcome, bv::RunOutcome::DoneWithWarnings);
     EXPECT_EQ(ReadFileBytes(folders.destination + "sub\\b.txt"), "old b");
 }
 
-TEST_F(Restore, EntriesOutsideTheDestinationOrDamagedAreRefusedAndReported) {
+TEST_F(Restore, AnArchiveWithEntriesOutsideTheDestinationOrDamagedIsNotUnpackedAtAll) {
     ScratchFolder place{"bv restore unsafe"};
     const std::string destination = place.path() + "inside\\";
     std::string damaged = bv::zip::test::BuildStoredArchive({{"good.txt", "good"}, {"bad.txt", "checked bytes"}});
@@ -172,18 +203,21 @@ TEST_F(Restore, EntriesOutsideTheDestinationOrDamagedAreRefusedAndReported) {
     set.AddRawArchive(1, damaged);
     set.Index({"S-10=" + destination, "S-11=" + place.path() + "second\\"}, {});
     auto boxes = Run(set, false, true, false, false);
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, ExtractErrors(set.Archive(0)));
-    EXPECT_EQ(boxes[1].text, ExtractErrors(set.Archive(1)));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].caption, "Attention");
+    EXPECT_NE(boxes[0].text.find("le fichier \"../evil.txt\" sortirait du dossier de destination"), std::string::npos)
+        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("le fichier \"bad.txt\" est endommagé"), std::string::npos) << boxes[0].text;
     EXPECT_TRUE(EndsWithFinalMessage(boxes));
-    EXPECT_EQ(ReadFileBytes(destination + "good.txt"), "good");
+    EXPECT_EQ(Count(bv::Problem::Kind::ArchiveUnsound), 2u);
+    // Neither destination is made nor written.
+    EXPECT_FALSE(PathExists(destination));
     EXPECT_FALSE(PathExists(place.path() + "evil.txt"));
     EXPECT_FALSE(PathExists(place.path() + "evil2.txt"));
-    EXPECT_EQ(ReadFileBytes(place.path() + "second\\good.txt"), "good");
-    EXPECT_FALSE(PathExists(place.path() + "second\\bad.txt"));
+    EXPECT_FALSE(PathExists(place.path() + "second"));
 }
 
-TEST_F(Restore, TheRootOfADriveIsNeverEmptied) {
+TEST_F(Restore, TheRootOfADriveIsNeverEmptiedButRestoredInto) {
     const std::string fixture = FixtureFolder();
     if (fixture.empty()) GTEST_SKIP() << "needs restore_fixture.sh";
     ASSERT_TRUE(IsFolder("R:\\"));
@@ -195,13 +229,15 @@ TEST_F(Restore, TheRootOfADriveIsNeverEmptied) {
     DeleteFileW(L"R:\\a.txt");
     for (bool recycle : {false, true}) {
         bv::SetUseRecycleBin(recycle);
+        DeleteFileW(L"R:\\a.txt");
         auto boxes = Run(set, true, true, false, false);
         ASSERT_EQ(boxes.size(), 2u);
-        EXPECT_EQ(boxes[0].caption, "Erreur");
-        EXPECT_EQ(boxes[0].text, "Impossible de créer le dossier \"R:\\\"\r\npour restaurer le zip \"" + set.Archive(0) + "\"");
+        EXPECT_EQ(boxes[0].caption, "Attention");
+        EXPECT_EQ(boxes[0].text, "La restauration n'a pas tout remis en place:\r\nDossier \"R:\\\": racine d'un lecteur ou "
+                                 "d'un volume, restauré sans être vidé");
         EXPECT_TRUE(EndsWithFinalMessage(boxes));
         EXPECT_EQ(ReadFileBytes(fixture + "drive\\keep.txt"), "keep");
-        EXPECT_FALSE(PathExists("R:\\a.txt"));
+        EXPECT_EQ(ReadFileBytes("R:\\a.txt"), "new a");
     }
     // Without emptying, the archive goes into the root like anywhere else.
     auto boxes = Run(set, false, true, false, false);
@@ -215,15 +251,15 @@ TEST_F(Restore, AFileThatCannotBeReplacedIsHandedToTheSkippedHandler) {
     BackupSet set;
     set.AddFolder(0, folders.source.path());
     set.Index({"S-10=" + folders.destination}, {});
-    std::vector<std::string> skipped;
-    bv::SetExtractSkippedHandler([&](const std::string& name) { skipped.push_back(name); });
+    std::vector<std::string> names;
+    skipped = [&](const std::string& name) { names.push_back(name); };
     HANDLE locked = CreateFileW(bv::Widen(folders.destination + "a.txt").c_str(), GENERIC_READ, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     auto boxes = Run(set, false, true, false, false);
     CloseHandle(locked);
-    ASSERT_EQ(skipped.size(), 1u);
-    EXPECT_NE(skipped[0].find("a.txt"), std::string::npos) << skipped[0];
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names[0].find("a.txt"), std::string::npos) << names[0];
     EXPECT_EQ(ReadFileBytes(folders.destination + "a.txt"), "old a");
     EXPECT_EQ(ReadFileBytes(folders.destination + "sub\\b.txt"), "new b");
     EXPECT_TRUE(EndsWithFinalMessage(boxes));
@@ -293,7 +329,6 @@ TEST_F(Restore, FoldersComeBeforeKeysWhateverTheOrderOfTheIndex) {
     set.AddFolder(0, folders.source.path());
     WriteFileBytes(set.Folder() + "S-1.ini", "[Keys]\r\nS-10=" + key.path() + "\r\n\r\n[Dirs]\r\nS-10=" +
                                                  folders.destination + "\r\n\r\n[General]\r\nName=S\r\nDate=d\r\n");
-    bv::FoundIndexList() = {"S-1.ini"};
     auto boxes = Run(set, false, true, false, true);
     EXPECT_TRUE(EndsWithFinalMessage(boxes));
     auto lines = status.lines();
@@ -327,22 +362,255 @@ TEST_F(Restore, CancelDuringTheKeysStopsBeforeTheNextOneWithoutFinalMessage) {
     bv::ResetCancel();
 }
 
-TEST_F(Restore, MissingOrEmptyIndexAndMissingCallbacks) {
+TEST_F(Restore, MissingOrEmptyIndex) {
     BackupSet set;
-    bv::FoundIndexList() = {"absent.ini"};
-    auto boxes = Run(set, false, false, false, false);
+    auto boxes = Run(set.Folder() + "absent.ini", false, false, false, false);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Erreur");
     EXPECT_EQ(boxes[0].text, "Ce fichier \"" + set.Folder() + "absent.ini\" est introuvable");
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Failed);
 
     set.Index({}, {});
     EXPECT_TRUE(Run(set, false, false, false, false).empty());  // nothing to do, nothing said
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Done);
+}
 
-    bv::FoundIndexList() = {"absent.ini"};
-    bv::SetEngineCallbacks(nullptr, nullptr, nullptr);
-    EXPECT_TRUE(Run(set, false, false, false, false).empty());
-    bv::RestoreBackup(5, set.Folder());
-    bv::RestoreBackup(-1, set.Folder());
+// What a folder holds: relative path -> bytes, every file below it.
+std::map<std::string, std::string> FilesBelow(const std::string& folder, const std::string& relative = {}) {
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(bv::Widen(folder + relative + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        std::string name = bv::Narrow(found.cFileName);
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            files[relative + name + "\\"] = "";
+            files.merge(FilesBelow(folder, relative + name + "\\"));
+        } else {
+            files[relative + name] = ReadFileBytes(folder + relative + name);
+        }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return files;
+}
+
+// One way a restore could destroy what it cannot put back, and what must be true afterwards.
+struct SafetyCase {
+    const char* name;
+    bool cleanFolders, cleanKeys;
+    // Prepares the set and the places it restores into; returns a check to run afterwards.
+    // `index` may be set to restore another set than `set`.
+    std::function<std::function<void(const bv::RunResult&)>(BackupSet& set, const std::string& source, std::string& index)>
+        arrange;
+};
+
+// Where the data of an archive's first entry lies, by its local header (30 bytes, then the
+// name and the extra field), and the middle of it.
+size_t MiddleOfFirstEntryData(const std::string& archive) {
+    auto le16 = [&](size_t at) { return size_t((unsigned char)archive[at]) | size_t((unsigned char)archive[at + 1]) << 8; };
+    size_t compressed = le16(18) | le16(20) << 16;
+    return 30 + le16(26) + le16(28) + compressed / 2;
+}
+
+// The drive Q: of the fixture: its root folder, with one file the user keeps there.
+std::string QDriveRoot() { return FixtureFolder() + "qdrive\\"; }
+
+std::function<void(const bv::RunResult&)> RootSpelling(BackupSet& set, const std::string& source, const std::string& spelling) {
+    set.AddFolder(0, source);
+    RemoveTree("Q:\\a.txt");
+    RemoveTree("Q:\\sub");
+    CreateDirectoryW(L"Q:\\sub", nullptr);
+    WriteFileBytes("Q:\\keep.txt", "keep");
+    set.Index({"S-10=" + spelling}, {});
+    return [](const bv::RunResult& result) {
+        EXPECT_EQ(ReadFileBytes(QDriveRoot() + "keep.txt"), "keep");
+        EXPECT_TRUE(IsFolder(QDriveRoot() + "sub"));
+        EXPECT_EQ(ReadFileBytes(QDriveRoot() + "a.txt"), "new a");  // restored, without emptying
+        EXPECT_TRUE(result.Has(bv::Problem::Kind::DestinationRefused));
+    };
+}
+
+// The archive of one folder spoilt by `spoil`: the destination, full of the user's files,
+// must come out of a cleaning restore exactly as it was.
+std::function<void(const bv::RunResult&)> SpoiltArchive(BackupSet& set, const std::string& source,
+                                                        const std::function<std::string(std::string)>& spoil,
+                                                        std::shared_ptr<ScratchFolder> place) {
+    set.AddFolder(0, source);
+    std::string bytes = ReadFileBytes(set.Archive(0));
+    WriteFileBytes(set.Archive(0), spoil(bytes));
+    const std::string destination = place->path() + "target\\";
+    CreateDirectoryW(bv::Widen(destination).c_str(), nullptr);
+    WriteFileBytes(destination + "a.txt", "old a");
+    WriteFileBytes(destination + "own.txt", "own");
+    set.Index({"S-10=" + destination}, {});
+    auto before = FilesBelow(destination);
+    return [destination, before, place, archive = set.Archive(0)](const bv::RunResult& result) {
+        EXPECT_EQ(FilesBelow(destination), before);
+        ASSERT_EQ(result.problems.size(), 1u);
+        EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::ArchiveUnsound);
+        EXPECT_EQ(result.problems[0].item, archive);
+    };
+}
+
+TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
+    if (FixtureFolder().empty()) GTEST_SKIP() << "needs restore_fixture.sh";
+    ASSERT_TRUE(IsFolder("Q:\\")) << "drive Q: of the fixture";
+    const SafetyCase cases[] = {
+        {"Q:\\.\\", true, false, [](BackupSet& set, const std::string& source, std::string&) { return RootSpelling(set, source, "Q:\\.\\"); }},
+        {"Q:\\sub\\..\\", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) { return RootSpelling(set, source, "Q:\\sub\\..\\"); }},
+        {"Q:/sub/../", true, false, [](BackupSet& set, const std::string& source, std::string&) { return RootSpelling(set, source, "Q:/sub/../"); }},
+        {"\\\\?\\Q:\\sub\\..\\", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) { return RootSpelling(set, source, "\\\\?\\Q:\\sub\\..\\"); }},
+        {"relative ..\\ from Q:\\sub", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) -> std::function<void(const bv::RunResult&)> {
+             set.AddFolder(0, source);
+             CreateDirectoryW(L"Q:\\sub", nullptr);
+             WriteFileBytes("Q:\\keep.txt", "keep");
+             RemoveTree("Q:\\a.txt");
+             SetCurrentDirectoryW(L"Q:\\sub");
+             set.Index({"S-10=..\\"}, {});
+             return [](const bv::RunResult& result) {
+                 wchar_t temp[MAX_PATH];
+                 GetTempPathW(MAX_PATH, temp);
+                 SetCurrentDirectoryW(temp);
+                 EXPECT_EQ(ReadFileBytes(QDriveRoot() + "keep.txt"), "keep");
+                 EXPECT_TRUE(IsFolder(QDriveRoot() + "sub"));
+                 EXPECT_FALSE(PathExists(QDriveRoot() + "a.txt"));  // refused: not written either
+                 ASSERT_EQ(result.problems.size(), 1u);
+                 EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::DestinationRefused);
+                 EXPECT_EQ(result.problems[0].item, "..\\");
+             };
+         }},
+        {"backups kept inside the saved folder", true, true,
+         [](BackupSet&, const std::string&, std::string& index) -> std::function<void(const bv::RunResult&)> {
+             // D:\Docs\ saved, its backups in D:\Docs\Sauvegardes\ beside another set.
+             auto docs = std::make_shared<ScratchFolder>("bv restore docs");
+             const std::string backups = docs->path() + "Sauvegardes\\";
+             WriteFileBytes(docs->path() + "a.txt", "new a");
+             WriteFileBytes(docs->path() + "mine.txt", "mine");
+             ScratchFolder elsewhere("bv restore docs zip");
+             auto made = bv::zip::AddFolder(docs->path(), elsewhere.path() + "docs.zip", 6, "");
+             EXPECT_TRUE(made.ok) << made.error;
+             CreateDirectoryW(bv::Widen(backups).c_str(), nullptr);
+             auto set = std::make_shared<BackupSet>(backups);
+             EXPECT_TRUE(MoveFileW(bv::Widen(elsewhere.path() + "docs.zip").c_str(), bv::Widen(set->Archive(0)).c_str()));
+             auto key = std::make_shared<TestKey>(" nested");
+             SetString(key->subKey(), L"v", L"saved");
+             set->AddKey(0, key->path());
+             WriteFileBytes(backups + "Other-1.ini", "[General]\r\nName=Other\r\nDate=d\r\n");
+             WriteFileBytes(backups + "Other-10.zip", "other set");
+             set->Index({"S-10=" + docs->path()}, {"S-10=" + key->path()});
+             WriteFileBytes(docs->path() + "a.txt", "changed a");
+             SetString(key->subKey(), L"v", L"changed");
+             auto setFiles = FilesBelow(backups);
+             index = set->IndexPath();
+             return [docs, set, key, setFiles, backups](const bv::RunResult& result) {
+                 EXPECT_EQ(FilesBelow(backups), setFiles);
+                 EXPECT_EQ(ReadFileBytes(docs->path() + "mine.txt"), "mine");
+                 EXPECT_EQ(ReadFileBytes(docs->path() + "a.txt"), "new a");
+                 EXPECT_TRUE(result.Has(bv::Problem::Kind::DestinationRefused));
+                 EXPECT_FALSE(result.Has(bv::Problem::Kind::ExportUnsound));
+                 auto after = Snapshot(key->subKey());
+                 ASSERT_TRUE(after.count(L"\\|v"));
+                 EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(after[L"\\|v"].data.data())), L"saved");
+             };
+         }},
+        {"truncated archive", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) {
+             return SpoiltArchive(set, source, [](std::string b) { return b.substr(0, b.size() / 2); },
+                                  std::make_shared<ScratchFolder>("bv restore spoilt"));
+         }},
+        {"byte flipped in archive data", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) {
+             return SpoiltArchive(set, source,
+                                  [](std::string b) {
+                                      size_t middle = MiddleOfFirstEntryData(b);
+                                      b[middle] = char(b[middle] ^ 0x5A);
+                                      return b;
+                                  },
+                                  std::make_shared<ScratchFolder>("bv restore spoilt"));
+         }},
+        {"file held open while emptying", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) -> std::function<void(const bv::RunResult&)> {
+             set.AddFolder(0, source);
+             auto place = std::make_shared<ScratchFolder>("bv restore held");
+             const std::string destination = place->path() + "target\\";
+             CreateDirectoryW(bv::Widen(destination).c_str(), nullptr);
+             WriteFileBytes(destination + "held.txt", "held");
+             WriteFileBytes(destination + "own.txt", "own");
+             set.Index({"S-10=" + destination}, {});
+             auto held = std::make_shared<HANDLE>(CreateFileW(bv::Widen(destination + "held.txt").c_str(), GENERIC_READ, 0,
+                                                               nullptr, OPEN_EXISTING, 0, nullptr));
+             EXPECT_NE(*held, INVALID_HANDLE_VALUE);
+             return [place, destination, held](const bv::RunResult& result) {
+                 CloseHandle(*held);
+                 EXPECT_EQ(ReadFileBytes(destination + "held.txt"), "held");
+                 EXPECT_FALSE(PathExists(destination + "own.txt"));
+                 EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "new a");
+                 EXPECT_EQ(ReadFileBytes(destination + "sub\\b.txt"), "new b");
+                 ASSERT_EQ(result.problems.size(), 1u);
+                 EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::NotRemoved);
+                 EXPECT_EQ(result.problems[0].item, destination + "held.txt");
+             };
+         }},
+        {"path longer than 260 characters in the destination", true, false,
+         [](BackupSet& set, const std::string& source, std::string&) -> std::function<void(const bv::RunResult&)> {
+             set.AddFolder(0, source);
+             auto place = std::make_shared<ScratchFolder>("bv restore long");
+             const std::string destination = place->path() + "target\\";
+             std::string deep = destination;
+             std::wstring longDeep = L"\\\\?\\" + bv::Widen(destination);
+             CreateDirectoryW(longDeep.c_str(), nullptr);
+             for (int i = 0; i < 6; ++i) {
+                 longDeep += std::wstring(60, wchar_t(L'a' + i)) + L"\\";
+                 EXPECT_TRUE(CreateDirectoryW(longDeep.c_str(), nullptr));
+             }
+             std::wstring longFile = longDeep + L"deep.txt";
+             HANDLE h = CreateFileW(longFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+             EXPECT_NE(h, INVALID_HANDLE_VALUE);
+             CloseHandle(h);
+             EXPECT_GT(longFile.size(), 300u);
+             set.Index({"S-10=" + destination}, {});
+             return [place, destination](const bv::RunResult& result) {
+                 EXPECT_TRUE(result.problems.empty());
+                 EXPECT_FALSE(PathExists(destination + std::string(60, 'a')));
+                 EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "new a");
+             };
+         }},
+        {".reg naming another key than its Keys entry", false, true,
+         [](BackupSet& set, const std::string&, std::string&) -> std::function<void(const bv::RunResult&)> {
+             auto named = std::make_shared<TestKey>(" named");
+             auto other = std::make_shared<TestKey>(" other");
+             SetString(named->subKey(), L"v", L"live");
+             SetString(other->subKey(), L"w", L"saved");
+             set.AddKey(0, other->path());  // the export of another key...
+             set.Index({}, {"S-10=" + named->path()});  // ...filed under this one
+             SetString(other->subKey(), L"w", L"live");
+             auto namedBefore = Snapshot(named->subKey());
+             auto otherBefore = Snapshot(other->subKey());
+             return [named, other, namedBefore, otherBefore](const bv::RunResult& result) {
+                 EXPECT_EQ(Snapshot(named->subKey()), namedBefore);
+                 EXPECT_EQ(Snapshot(other->subKey()), otherBefore);
+                 ASSERT_EQ(result.problems.size(), 1u);
+                 EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::ExportUnsound);
+                 EXPECT_EQ(result.problems[0].detail, other->path());
+             };
+         }},
+    };
+    for (const SafetyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folders folders;
+        BackupSet set;
+        std::string index;
+        auto check = c.arrange(set, folders.source.path(), index);
+        if (index.empty()) index = set.IndexPath();
+        bv::RunEvents events;
+        events.status = bv::Callbacks().status;
+        result = bv::RestoreSet({index, {c.cleanFolders, true, c.cleanKeys, true}}, events);
+        check(result);
+    }
 }
 
 }  // namespace

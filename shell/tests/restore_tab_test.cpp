@@ -16,6 +16,7 @@
 #include "engine/tests/scratch_folder.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "shell/restore_report.h"
 #include "shell/restore_tab.h"
 #include "win/text.h"
 #include "zip/zip_engine.h"
@@ -240,6 +241,102 @@ TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
     EXPECT_FALSE(IsWindowVisible(form->Item(IDC_pStatus)));
     EXPECT_TRUE(form->FormCloseQuery());
     form->SetChecked(IDC_cbEraseFileOnRestore, false);
+}
+
+TEST_F(RestoreTab, WithCleaningOnTheConfirmationListsWhatWillBeEmptied) {
+    ScratchFolder sets, source, place;
+    WriteFileBytes(source.path() + "a.txt", "from the set");
+    auto added = bv::zip::AddFolder(source.path(), sets.path() + "Douze-1212121212x.zip", 6, "");
+    ASSERT_TRUE(added.ok) << added.error;
+    // Twelve folders, then a drive root and the backup folder itself, which are never emptied
+    // and so not listed; one key.
+    std::string dirs = "[Dirs]\r\n", expected;
+    for (int i = 0; i < 12; ++i) {
+        std::string destination = place.path() + "d" + std::to_string(i) + "\\";
+        CreateDirectoryW(bv::Widen(destination).c_str(), nullptr);
+        std::string id = "Douze-1212121212" + std::to_string(i);
+        CopyFileW(bv::Widen(sets.path() + "Douze-1212121212x.zip").c_str(), bv::Widen(sets.path() + id + ".zip").c_str(), FALSE);
+        dirs += id + "=" + destination + "\r\n";
+        if (i < 10) expected += "\r\n" + destination;
+    }
+    dirs += "Douze-121212121212=C:\\.\\\r\nDouze-121212121213=" + sets.path() + "..\\\r\n";
+    WriteFileBytes(sets.path() + "Douze-1212121212.ini",
+                   dirs + "\r\n[Keys]\r\nDouze-12121212120=HKEY_CURRENT_USER\\Software\\BrimvaultNowhere\r\n\r\n"
+                          "[General]\r\nName=Douze\r\nDate=14/12/2008 13:40:12\r\n\r\n");
+    form->SetText(IDC_eDirWhereSave, sets.path());
+    form->SetActivePageIndex(1);
+    Select("Douze 14/12/2008 13:40:12");
+    form->SetChecked(IDC_cbCleanDirBeforeRestore, true);
+    form->SetChecked(IDC_cbCleanKeyBeforeRestore, true);
+    {
+        BoxAnswerer boxes(IDNO);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Douze 14/12/2008 13:40:12?\r\n\r\n"
+                                "Seront vidés avant la restauration:" + expected + "\r\n…");
+    }
+    form->SetChecked(IDC_cbCleanKeyBeforeRestore, false);
+    form->SetChecked(IDC_cbCleanDirBeforeRestore, false);
+    {
+        BoxAnswerer boxes(IDNO);
+        SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Douze 14/12/2008 13:40:12?");
+    }
+    EXPECT_TRUE(Exists(place.path() + "d0"));
+}
+
+TEST_F(RestoreTab, TheResultIsToldInTheOrderMetWithOneClosingWarning) {
+    using Kind = bv::Problem::Kind;
+    bv::RunResult result;
+    result.outcome = bv::RunOutcome::DoneWithWarnings;
+    result.seconds = 65.4;
+    result.Add(Kind::DestinationRefused, "C:\\", "racine d'un lecteur ou d'un volume, restauré sans être vidé");
+    result.Add(Kind::FolderNotMade, "C:\\x\\", "C:\\s\\S-10.zip");
+    for (int i = 0; i < 12; ++i) result.Add(Kind::NotRemoved, "C:\\d\\f" + std::to_string(i));
+    result.Add(Kind::ExtractErrors, "C:\\s\\S-11.zip");
+    result.Add(Kind::ArchiveUnsound, "C:\\s\\S-12.zip", "archive introuvable");
+    result.Add(Kind::ExportUnsound, "C:\\s\\S-10.reg", "HKEY_LOCAL_MACHINE\\SOFTWARE");
+    result.Add(Kind::ExportUnsound, "C:\\s\\S-11.reg");
+    result.Add(Kind::KeyImportFailed, "HKEY_CURRENT_USER\\x", "1");  // the tool's own failure: not said
+    std::string notRemoved;
+    for (int i = 0; i < 10; ++i) notRemoved += "\r\nImpossible de supprimer \"C:\\d\\f" + std::to_string(i) + "\"";
+    {
+        BoxAnswerer boxes(IDOK);
+        bv::ShowRestoreResult(result, true);
+        Sleep(50);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 4u);
+        EXPECT_EQ(seen[0].caption, "Erreur");
+        EXPECT_EQ(seen[0].text, "Impossible de créer le dossier \"C:\\x\\\"\r\npour restaurer le zip \"C:\\s\\S-10.zip\"");
+        EXPECT_EQ(seen[1].caption, "Attention");
+        EXPECT_EQ(seen[1].text, "Il y a eu une ou plusieurs erreur lors de la\r\ndécompression de \"C:\\s\\S-11.zip\"");
+        EXPECT_EQ(seen[2].caption, "Attention");
+        EXPECT_EQ(seen[2].text,
+                  "La restauration n'a pas tout remis en place:\r\n"
+                  "Dossier \"C:\\\": racine d'un lecteur ou d'un volume, restauré sans être vidé\r\n"
+                  "Archive \"C:\\s\\S-12.zip\" non restaurée, son dossier est laissé intact: archive introuvable\r\n"
+                  "Export \"C:\\s\\S-10.reg\" non importé, il écrit la clef \"HKEY_LOCAL_MACHINE\\SOFTWARE\" qui n'est "
+                  "pas celle de la sauvegarde\r\n"
+                  "Export \"C:\\s\\S-11.reg\" absent ou illisible, la clef est laissée intacte" +
+                      notRemoved + "\r\n…");
+        EXPECT_EQ(seen[3].caption, "Information");
+        EXPECT_EQ(seen[3].text, "Restoration terminé en 00 H 01 Min 05 Sec");
+    }
+    // Cancelled: what was met is still said, the closing time is not.
+    bv::RunResult cancelled;
+    cancelled.outcome = bv::RunOutcome::Cancelled;
+    cancelled.Add(Kind::ArchiveUnsound, "C:\\s\\S-12.zip", "archive introuvable");
+    {
+        BoxAnswerer boxes(IDOK);
+        bv::ShowRestoreResult(cancelled, true);
+        Sleep(50);
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, "Attention");
+    }
 }
 
 TEST_F(RestoreTab, TheRecycleBoxSetsThePreference) {

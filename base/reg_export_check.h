@@ -1,0 +1,21 @@
+#pragma once
+// Whether a registry export may be imported for the key an index file names: a real export
+// (the header of the registry editor, in UTF-16LE with its byte order mark or in the ANSI code
+// page), and every key it writes or deletes at or below that key. Portable.
+#include <string>
+#include <string_view>
+
+#include "base/ansi_codec.h"
+
+namespace bv {
+
+struct RegExportCheck {
+    bool sound = false;
+    std::string offendingKey;  // the first key that is not the recorded one or below it, if any
+};
+
+// `bytes`: the whole export file. `keyPath`: the key recorded in the index ("HKEY_CURRENT_USER\x"
+// or the short root "HKCU\x"). Keys are compared without regard to ASCII case, roots by meaning.
+RegExportCheck CheckRegExport(std::string_view bytes, std::string_view keyPath, const AnsiCodec& ansi);
+
+}  // namespace bv

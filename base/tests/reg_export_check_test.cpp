@@ -1,0 +1,72 @@
+// Which registry exports may be imported for the key an index file names.
+#include "base/reg_export_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf16Le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
+
+TEST(RegExportCheckTest, OnlyAnExportOfTheRecordedKeyOrBelowIsSound) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* key;
+        bool sound;
+    } cases[] = {
+        {"own key and below", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n\"v\"=\"x\"\r\n\r\n"
+                                                 "[HKEY_CURRENT_USER\\Software\\Bv\\child]\r\n\"w\"=dword:00000001\r\n"),
+         "HKEY_CURRENT_USER\\Software\\Bv", true},
+        {"short root in the index", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", true},
+        {"case differs", Utf16Le(kHeader + "[hkey_current_user\\SOFTWARE\\bv]\r\n"), "HKEY_CURRENT_USER\\Software\\Bv\\", true},
+        {"ANSI, old header", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bv]\r\n\"a\"=\"[HKEY_USERS\\x]\"\r\n",
+         "HKLM\\SOFTWARE\\Bv", true},
+        {"value text that looks like a key", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n"
+                                                               "\"v\"=hex:00,\\\r\n  5b,48\r\n"),
+         "HKCU\\Software\\Bv", true},
+        {"another key", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Other]\r\n"), "HKCU\\Software\\Bv", false},
+        {"a sibling sharing the prefix", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bvx]\r\n"), "HKCU\\Software\\Bv",
+         false},
+        {"one stray key after good ones", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n\r\n"
+                                                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Run]\r\n"),
+         "HKCU\\Software\\Bv", false},
+        {"a deletion elsewhere", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"),
+         "HKCU\\Software\\Bv", false},
+        {"a deletion below", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n[-HKEY_CURRENT_USER\\Software\\Bv\\old]\r\n"),
+         "HKCU\\Software\\Bv", true},
+        {"the parent of the key", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software]\r\n"), "HKCU\\Software\\Bv", false},
+        {"the index names a whole hive, the export a key in it", Utf16Le(kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bv]\r\n"),
+         "HKEY_LOCAL_MACHINE\\SOFTWARE", true},
+        {"no header", Utf16Le("[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", false},
+        {"wrong header", Utf16Le("Hello\r\n[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", false},
+        {"header only", Utf16Le(kHeader), "HKCU\\Software\\Bv", false},
+        {"empty file", "", "HKCU\\Software\\Bv", false},
+        {"cut inside a key line", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv"), "HKCU\\Software\\Bv", false},
+        {"unknown root in the index", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKXX\\Software\\Bv", false},
+        {"unknown root in the export", Utf16Le(kHeader + "[HKEY_NOWHERE\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", false},
+    };
+    for (const auto& c : cases) {
+        auto check = bv::CheckRegExport(c.bytes, c.key, bv::Windows1252Codec());
+        EXPECT_EQ(check.sound, c.sound) << c.name;
+    }
+}
+
+TEST(RegExportCheckTest, TheOffendingKeyIsNamed) {
+    auto check = bv::CheckRegExport(Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n"),
+                                    "HKCU\\Software\\Bv", bv::Windows1252Codec());
+    EXPECT_FALSE(check.sound);
+    EXPECT_EQ(check.offendingKey, "HKEY_LOCAL_MACHINE\\SOFTWARE");
+}
+
+}  // namespace

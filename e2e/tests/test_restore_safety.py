@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""A restore through the real window never destroys what it cannot put back: with the backups
+kept inside the very folder they save (D:\\Docs\\ saved into D:\\Docs\\Sauvegardes\\), a restore
+with every clean option on leaves every set in place, says why the folder was not emptied,
+restores the folder over what is there and brings the key back.
+"""
+
+import os
+import sys
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import brimvault_e2e as e2e  # noqa: E402
+from test_restore import OPTION_BOXES, read, reg_file, write  # noqa: E402
+
+TAG = f"rs{os.getpid()}"
+KEY = r"HKEY_CURRENT_USER\Software\BrimvaultE2E\Safety" + "\\" + TAG
+
+
+def files_below(folder):
+    """{relative path: bytes} of every file below a folder."""
+    found = {}
+    for base, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(base, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+class RestoreSafetyTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = e2e.Session(name="e2e_restore_safety")
+        cls.session.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.wine("reg", "delete", KEY, "/f")
+        cls.session.stop()
+
+    def reg_values(self, key):
+        out = self.session.wine("reg", "query", key)
+        if out.returncode != 0:
+            return None
+        values = {}
+        for line in out.stdout.replace("\r", "").split("\n"):
+            if line.startswith("    ") and "    REG_" in line:
+                name, rest = line.strip().split("    ", 1)
+                values[name] = rest.split("    ", 1)[1] if "    " in rest else ""
+        return values
+
+    def test_backups_kept_inside_the_saved_folder(self):
+        docs = os.path.join(self.session.work_dir, "Docs")
+        backups = os.path.join(docs, "Sauvegardes")
+        stem = f"{TAG}Docs-0000000001"
+        saved = {"a.txt": "original a", os.path.join("sous", "b.txt"): "original b"}
+        for name, text in saved.items():
+            write(os.path.join(docs, name), text)
+        # The set: the folder's archive (without its own backups), the key's export, the index.
+        os.makedirs(backups)
+        with zipfile.ZipFile(os.path.join(backups, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            for name, text in saved.items():
+                z.writestr(name.replace(os.sep, "/"), text)
+        write(os.path.join(backups, stem + "0.reg"), reg_file(KEY, [("A", "un")]))
+        write(os.path.join(backups, stem + ".ini"),
+              ("[Dirs]\r\n"
+               f"{stem}0={e2e.windows_path(docs)}\\\r\n"
+               "\r\n[Keys]\r\n"
+               f"{stem}0={KEY}\r\n"
+               "\r\n[General]\r\nName=Documents\r\nDate=03/03/2026 10:00:00\r\n\r\n").encode("cp1252"))
+        # Another set stored beside it.
+        write(os.path.join(backups, "Autre-0000000002.ini"),
+              "[Dirs]\r\n\r\n[General]\r\nName=Autre\r\nDate=03/03/2026 11:00:00\r\n\r\n")
+        write(os.path.join(backups, "Autre-00000000020.zip"), b"PK\x05\x06" + bytes(18))
+        # Since the backup: a file changed, one added; the key changed.
+        write(os.path.join(docs, "a.txt"), "changé a")
+        write(os.path.join(docs, "nouveau.txt"), "nouveau")
+        self.session.wine("reg", "delete", KEY, "/f")
+        self.assertEqual(self.session.wine("reg", "add", KEY, "/v", "A", "/t", "REG_SZ", "/d", "deux", "/f").returncode, 0)
+        self.assertEqual(self.session.wine("reg", "add", KEY, "/v", "Extra", "/t", "REG_SZ", "/d", "x", "/f").returncode, 0)
+        sets_before = files_below(backups)
+
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(backups))
+        app.ctl("IDC_PageControl").select_tab(1)
+        found = app.ctl("IDC_lbSaveFound")
+        self.assertEqual(sorted(found.items()), ["Autre 03/03/2026 11:00:00", "Documents 03/03/2026 10:00:00"])
+        for box_id, on in zip(OPTION_BOXES, (True, True, True, True)):
+            app.ctl(box_id).set_check(on)
+        found.select("Documents 03/03/2026 10:00:00")
+        app.ctl("IDC_btRestoreSave").click()
+
+        # The folder holding the backups is not among what will be emptied; the key is.
+        box = app.wait_message_box(timeout=60)
+        self.assertEqual((box.caption, box.text),
+                         ("Confirmation", "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: Documents 03/03/2026 "
+                          f"10:00:00?\r\n\r\nSeront vidés avant la restauration:\r\n{KEY}"))
+        self.session.screenshot("confirmation")
+        self.assertTrue(box.press("yes"))
+
+        box = app.wait_message_box(timeout=180)
+        self.assertEqual((box.caption, box.text),
+                         ("Attention", "La restauration n'a pas tout remis en place:\r\n"
+                          f'Dossier "{e2e.windows_path(docs)}\\": contient le dossier des sauvegardes, '
+                          "restauré sans être vidé"))
+        self.session.screenshot("warning")
+        self.assertTrue(box.press("ok"))
+        box = app.wait_message_box(timeout=60)
+        self.assertEqual(box.caption, "Information")
+        self.assertRegex(box.text, r"^Restoration terminé en \d\d H \d\d Min \d\d Sec$")
+        self.assertTrue(box.press("ok"))
+        app.wait_idle()
+
+        # Every set intact; the folder restored over what was there, not emptied; the key back.
+        self.assertEqual(files_below(backups), sets_before)
+        for name, text in saved.items():
+            self.assertEqual(read(os.path.join(docs, name)), text, name)
+        self.assertEqual(read(os.path.join(docs, "nouveau.txt")), "nouveau")
+        self.assertEqual(self.reg_values(KEY), {"A": "un"})
+        self.assertEqual(app.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,27 @@
+#pragma once
+// Which destination folders of an index file a restore may write into, and which it may
+// empty first. Decided on what the paths mean, not on how they are written.
+#include <string>
+
+namespace bv {
+
+enum class DestinationVerdict {
+    MayEmpty,      // an ordinary folder
+    VolumeRoot,    // a drive, share or mounted-volume root: restored, never emptied
+    HoldsBackups,  // the folder holding the set being restored, or one above it: never emptied
+    NotAbsolute,   // empty, relative or unreadable: neither emptied nor written
+};
+
+struct Destination {
+    std::string folder;  // the absolute form with a trailing "\" (empty for NotAbsolute)
+    DestinationVerdict verdict = DestinationVerdict::NotAbsolute;
+};
+
+// `text`: the destination as the index file gives it. `backupFolder`: the folder of the index
+// file being restored (made absolute against the current folder when it is relative).
+Destination JudgeDestination(const std::string& text, const std::string& backupFolder);
+
+// The absolute form of a possibly relative path, against the current folder ("" when it has none).
+std::string AbsoluteFolderOf(const std::string& path);
+
+}  // namespace bv

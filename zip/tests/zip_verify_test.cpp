@@ -1,0 +1,106 @@
+// VerifyArchive: sound archives pass, and every kind of damage is caught without writing a file.
+#include "test_tree.h"
+#include "zip_builder.h"
+#include "zip_directory.h"
+#include "zip_engine.h"
+#include "zip_verify.h"
+
+#include <gtest/gtest.h>
+
+namespace bv::zip {
+namespace {
+
+using namespace test;
+
+// A deflated archive of a few compressible files, made by the engine itself.
+std::string SoundArchive(const ScratchFolder& scratch) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "ligne " + std::to_string(i) + " du fichier\n";
+    WriteFile(scratch.path("tree/a.txt"), text);
+    WriteFile(scratch.path("tree/sub/b.txt"), text + text);
+    WriteFile(scratch.path("tree/empty.txt"), "");
+    AddResult added = AddFolder(scratch.utf8("tree"), scratch.utf8("sound.zip"), 6, "");
+    EXPECT_TRUE(added.ok) << added.error;
+    return ReadFile(scratch.path("sound.zip"));
+}
+
+// Offset of the middle of the first non-empty entry's data.
+std::uint64_t MiddleOfData(const std::string& path) {
+    File archive = OpenForReading(path);
+    Directory directory;
+    std::string error;
+    EXPECT_TRUE(ReadDirectory(archive, directory, error)) << error;
+    for (const auto& entry : directory.entries) {
+        std::uint64_t offset = 0;
+        if (entry.compressedSize > 16 && DataOffset(archive, entry, offset)) return offset + entry.compressedSize / 2;
+    }
+    ADD_FAILURE() << "no entry with data";
+    return 0;
+}
+
+TEST(Verify, EveryDamageIsFoundAndASoundArchivePasses) {
+    ScratchFolder scratch;
+    const std::string sound = SoundArchive(scratch);
+    const std::uint64_t middle = MiddleOfData(scratch.utf8("sound.zip"));
+    std::string flipped = sound;
+    flipped[middle] = static_cast<char>(flipped[middle] ^ 0x5A);
+    std::string stored = BuildStoredArchive({{"good.txt", "good"}, {"bad.txt", "checked bytes"}});
+    std::string storedFlipped = stored;
+    storedFlipped[storedFlipped.find("checked bytes")] = 'C';
+
+    const struct {
+        const char* name;
+        bool write;
+        std::string bytes;
+        bool sound;
+        ArchiveFault fault;
+        const char* entry;
+    } cases[] = {
+        {"sound, deflated", true, sound, true, ArchiveFault::None, ""},
+        {"sound, stored", true, stored, true, ArchiveFault::None, ""},
+        {"missing", false, "", false, ArchiveFault::Missing, ""},
+        {"empty file", true, "", false, ArchiveFault::Unreadable, ""},
+        {"not a zip", true, "hello, world, not an archive at all", false, ArchiveFault::Unreadable, ""},
+        {"truncated at half", true, sound.substr(0, sound.size() / 2), false, ArchiveFault::Unreadable, ""},
+        {"last byte cut", true, sound.substr(0, sound.size() - 1), false, ArchiveFault::Unreadable, ""},
+        {"byte flipped in deflated data", true, flipped, false, ArchiveFault::EntryDamaged, nullptr},
+        {"byte flipped in stored data", true, storedFlipped, false, ArchiveFault::EntryDamaged, "bad.txt"},
+        {"entry leaving the folder", true, BuildStoredArchive({{"ok.txt", "x"}, {"../evil.txt", "x"}}), false,
+         ArchiveFault::EntryRefused, "../evil.txt"},
+        {"absolute entry", true, BuildStoredArchive({{"C:/evil.txt", "x"}}), false, ArchiveFault::EntryRefused,
+         "C:/evil.txt"},
+        {"encrypted entry", true, BuildStoredArchive({{"secret.txt", "x", 0x0001}}), false,
+         ArchiveFault::EntryUnsupported, "secret.txt"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.utf8("case" + std::to_string(n++) + ".zip");
+        if (c.write) WriteFile(U8(path), c.bytes);
+        ArchiveCheck check = VerifyArchive(path);
+        EXPECT_EQ(check.sound, c.sound);
+        EXPECT_EQ(check.fault, c.fault);
+        if (c.entry) EXPECT_EQ(check.entry, c.entry);
+        EXPECT_FALSE(check.cancelled);
+    }
+}
+
+TEST(Verify, ProgressReachesTheEndAndCancelStops) {
+    ScratchFolder scratch;
+    SoundArchive(scratch);
+    int last = -1;
+    ArchiveCheck check = VerifyArchive(scratch.utf8("sound.zip"), {}, [&](int percent) {
+        EXPECT_GE(percent, last);
+        last = percent;
+    });
+    EXPECT_TRUE(check.sound);
+    EXPECT_EQ(check.entries, 3);
+    EXPECT_EQ(last, 100);
+
+    ArchiveCheck stopped = VerifyArchive(scratch.utf8("sound.zip"), [] { return true; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.sound);
+}
+
+}  // namespace
+}  // namespace bv::zip

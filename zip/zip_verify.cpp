@@ -1,0 +1,155 @@
+#include "zip_verify.h"
+
+#include "entry_names.h"
+#include "file_system.h"
+#include "zip_directory.h"
+#include "zip_format.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace bv::zip {
+
+namespace {
+
+constexpr std::size_t kBlock = 256 * 1024;
+
+class Inflater {
+public:
+    Inflater() { ok_ = inflateInit2(&stream_, -15) == Z_OK; }
+    ~Inflater() {
+        if (ok_) inflateEnd(&stream_);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    bool ok() const { return ok_; }
+    z_stream& stream() { return stream_; }
+
+private:
+    z_stream stream_{};
+    bool ok_ = false;
+};
+
+enum class DataCheck { Sound, Damaged, Cancelled };
+
+class Reader {
+public:
+    Reader(File& archive, const std::function<bool()>& cancelled, const std::function<void(int)>& progress,
+           std::uint64_t total)
+        : archive_(archive), cancelled_(cancelled), progress_(progress), total_(std::max<std::uint64_t>(total, 1)),
+          input_(kBlock), output_(kBlock) {}
+
+    DataCheck check(const DirectoryEntry& entry) {
+        std::uint64_t offset = 0;
+        if (!DataOffset(archive_, entry, offset)) return DataCheck::Damaged;
+        std::uint64_t remaining = entry.compressedSize, produced = 0;
+        std::uint32_t crc = 0;
+        auto take = [&](const unsigned char* data, std::size_t size) {
+            if (produced + size > entry.size) return false;
+            crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+            produced += size;
+            return true;
+        };
+        auto readBlock = [&](std::size_t& n) -> bool {
+            n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_.size()));
+            if (!archive_.readAt(offset, input_.data(), n)) return false;
+            offset += n;
+            remaining -= n;
+            advance(n);
+            return true;
+        };
+        if (entry.method == format::kMethodStored) {
+            if (entry.compressedSize != entry.size) return DataCheck::Damaged;
+            while (remaining > 0) {
+                if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+                std::size_t n = 0;
+                if (!readBlock(n) || !take(input_.data(), n)) return DataCheck::Damaged;
+            }
+        } else {
+            Inflater inflater;
+            if (!inflater.ok()) return DataCheck::Damaged;
+            z_stream& stream = inflater.stream();
+            int rc = Z_OK;
+            while (rc != Z_STREAM_END) {
+                if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+                if (stream.avail_in == 0) {
+                    if (remaining == 0) return DataCheck::Damaged;  // the data ends before the stream
+                    std::size_t n = 0;
+                    if (!readBlock(n)) return DataCheck::Damaged;
+                    stream.next_in = input_.data();
+                    stream.avail_in = static_cast<uInt>(n);
+                }
+                stream.next_out = output_.data();
+                stream.avail_out = static_cast<uInt>(output_.size());
+                rc = inflate(&stream, Z_NO_FLUSH);
+                if (rc != Z_OK && rc != Z_STREAM_END) return DataCheck::Damaged;
+                if (!take(output_.data(), output_.size() - stream.avail_out)) return DataCheck::Damaged;
+            }
+            advance(remaining);
+        }
+        return produced == entry.size && crc == entry.crc ? DataCheck::Sound : DataCheck::Damaged;
+    }
+
+private:
+    void advance(std::uint64_t n) {
+        done_ += n;
+        int percent = static_cast<int>(std::min<std::uint64_t>(100, done_ * 100 / total_));
+        if (percent != lastPercent_ && progress_) progress_(percent);
+        lastPercent_ = percent;
+    }
+
+    File& archive_;
+    const std::function<bool()>& cancelled_;
+    const std::function<void(int)>& progress_;
+    std::uint64_t total_, done_ = 0;
+    int lastPercent_ = -1;
+    std::vector<unsigned char> input_, output_;
+};
+
+}  // namespace
+
+ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled,
+                           const std::function<void(int percent)>& progress) {
+    ArchiveCheck check;
+    auto fault = [&](ArchiveFault kind, const std::string& entry = {}) {
+        check.fault = kind;
+        check.entry = entry;
+        return check;
+    };
+    if (KindOf(archivePath) != PathKind::File) return fault(ArchiveFault::Missing);
+    File archive = OpenForReading(archivePath, &check.detail);
+    if (!archive.isOpen()) return fault(ArchiveFault::Unreadable);
+    Directory directory;
+    if (!ReadDirectory(archive, directory, check.detail)) return fault(ArchiveFault::Unreadable);
+
+    std::uint64_t total = 0;
+    for (const auto& entry : directory.entries) total += entry.compressedSize;
+    Reader reader(archive, cancelled, progress, total);
+    for (const auto& entry : directory.entries) {
+        if (cancelled && cancelled()) {
+            check.cancelled = true;
+            return check;
+        }
+        bool isFolder = !entry.name.empty() && entry.name.back() == '/';
+        std::string_view name(entry.name);
+        if (isFolder) name.remove_suffix(1);
+        if (!SafeRelativePath(name)) return fault(ArchiveFault::EntryRefused, entry.name);
+        ++check.entries;
+        if (isFolder) continue;
+        if ((entry.flags & format::kFlagEncrypted) ||
+            (entry.method != format::kMethodStored && entry.method != format::kMethodDeflated))
+            return fault(ArchiveFault::EntryUnsupported, entry.name);
+        DataCheck data = reader.check(entry);
+        if (data == DataCheck::Cancelled) {
+            check.cancelled = true;
+            return check;
+        }
+        if (data == DataCheck::Damaged) return fault(ArchiveFault::EntryDamaged, entry.name);
+    }
+    check.sound = true;
+    return check;
+}
+
+}  // namespace bv::zip

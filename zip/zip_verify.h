@@ -1,0 +1,34 @@
+#pragma once
+// Reading an archive whole without writing anything: the central directory, and every
+// entry's data inflated and checked against its CRC and size. A restore asks this before it
+// empties a folder; checking a whole backup set asks it for each archive.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace bv::zip {
+
+enum class ArchiveFault {
+    None,
+    Missing,           // no file at the path
+    Unreadable,        // not a zip archive, cut short, or its directory cannot be read
+    EntryRefused,      // an entry whose name would land outside the folder it is unpacked in
+    EntryUnsupported,  // encrypted, or a compression method the engine cannot inflate
+    EntryDamaged,      // data that does not inflate, or whose CRC or size differs
+};
+
+struct ArchiveCheck {
+    bool sound = false;
+    bool cancelled = false;
+    ArchiveFault fault = ArchiveFault::None;
+    std::string entry;   // the first bad entry's name (entry faults)
+    std::string detail;  // the reader's reason (Unreadable), for a log
+    int entries = 0;     // entries checked
+};
+
+// Reads `archivePath` whole on the calling thread. `cancelled` is polled between blocks (it
+// may also pump window messages); `progress` gets 0..100. Stops at the first fault.
+ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled = {},
+                           const std::function<void(int percent)>& progress = {});
+
+}  // namespace bv::zip
