@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <iterator>
 #include <memory>
 
@@ -202,16 +203,28 @@ void SaveSettings(TfmMain& form, IniDocument& settings) {
 }
 
 void RegisterSettings(TfmMain& form, const std::string& path) {
-    auto settings = std::make_shared<IniDocument>();
+    struct Settings {
+        IniDocument document;
+        bool read = false;  // the file was read whole and applied
+    };
+    auto settings = std::make_shared<Settings>();
     TfmMain* f = &form;
     form.restoreSettings.push_back([f, settings, path] {
-        *settings = IniDocument::Open(path);
-        RestoreSettings(*f, *settings);
+        try {
+            settings->document = IniDocument::Open(path);
+            RestoreSettings(*f, settings->document);
+            settings->read = !settings->document.LoadError();
+        } catch (const std::exception&) {
+            // A file too damaged to apply (or to hold in memory) leaves the start values, and is
+            // kept as it is: what was not read is not overwritten.
+            settings->read = false;
+        }
     });
     form.saveSettings.push_back([f, settings] {
-        SaveSettings(*f, *settings);
+        if (!settings->read) return;
+        SaveSettings(*f, settings->document);
         // A settings file that cannot be written is simply not written; nothing is reported.
-        (void)settings->Commit();
+        (void)settings->document.Commit();
     });
 }
 
