@@ -49,7 +49,14 @@ class DamagedSettingsTest(unittest.TestCase):
         exe = self.session.copy_program(os.environ["BV_E2E_APP"], folder)
         with open(os.path.splitext(exe)[0] + ".ini", "wb") as f:
             f.write(settings_bytes)
-        return self.session.start_app(exe=exe, copy=False, timeout=START_TIMEOUT)
+        program = self.session.launch(exe)
+        try:
+            window = self.session.wait_window("Brimvault", timeout=START_TIMEOUT,
+                                              ids=e2e.parse_ids(os.environ["BV_E2E_APP_IDS"]))
+        except e2e.DriverError:
+            program.kill()  # a program stuck in its start would hold the single-instance mutex
+            raise
+        return e2e.App(self.session, program, window, window.ids)
 
     def test_huge_list_counts_read_the_lines_present(self):
         app = self.start_with(HUGE_COUNTS.encode("cp1252"), "huge_counts")
