@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -122,7 +123,10 @@ void RestorePlacement(TfmMain& form, const AppIniStorage& storage) {
     auto state = storage.ReadString(PathOf("WindowState"));
     if (!(left && top && width && height && *width > 0 && *height > 0) && !state) return;
 
-    if (left && top && width && height && *width > 0 && *height > 0) {
+    // A damaged file may hold a place whose far edge no coordinate can hold.
+    const bool fits = left && top && width && height && std::int64_t(*left) + *width <= INT32_MAX &&
+                      std::int64_t(*top) + *height <= INT32_MAX;
+    if (fits && *width > 0 && *height > 0) {
         RECT stored{*left, *top, *left + *width, *top + *height};
         // A place on a screen that is no longer there would put the window out of reach.
         if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) placement.rcNormalPosition = stored;
