@@ -20,11 +20,21 @@ std::size_t CodePoints(const std::string& text) {
   return n;
 }
 
-bool SameConf(const bv::TConf& a, const bv::TConf& b) {
-  return a.ActualVer == b.ActualVer && a.NewVer == b.NewVer && a.FileToDown == b.FileToDown &&
-         a.FileSize == b.FileSize && a.SizeKo == b.SizeKo && a.FileMD5 == b.FileMD5 && a.Author == b.Author &&
-         a.Mail == b.Mail && a.WebPage == b.WebPage && a.OldFilePath == b.OldFilePath && a.Language == b.Language &&
-         a.Skin == b.Skin;
+// The INI reader drops blanks at the ends of a value, and a short text cut to its capacity
+// may end in blanks: those are the only difference a second reading may show.
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+bool ReadsBackAs(const bv::TConf& first, const bv::TConf& again) {
+  return Trimmed(first.ActualVer) == again.ActualVer && Trimmed(first.NewVer) == again.NewVer &&
+         first.FileToDown == again.FileToDown && first.FileSize == again.FileSize && first.SizeKo == again.SizeKo &&
+         first.FileMD5 == again.FileMD5 && Trimmed(first.Author) == again.Author &&
+         Trimmed(first.Mail) == again.Mail && first.WebPage == again.WebPage &&
+         first.OldFilePath == again.OldFilePath && Trimmed(first.Language) == again.Language &&
+         first.Skin == again.Skin;
 }
 
 }  // namespace
@@ -62,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bv::fuzz::EmptyFolder(bv::fuzz::ScratchFolder());
   BV_FUZZ_CHECK(bv::WriteHandoffFile(second, values, codec));
   const bv::TConf again = bv::ReadConf(second, codec);
-  BV_FUZZ_CHECK(SameConf(conf, again));
+  BV_FUZZ_CHECK(ReadsBackAs(conf, again));
   BV_FUZZ_CHECK(again.UpdateAtRun);
   return 0;
 }
