@@ -8,7 +8,8 @@
 // is written enclosed in double quotes, and one pair of enclosing quotes is dropped on
 // reading, so every text reads back as it was written.
 // A list of lines under a path is the section of that path with "Count" and "Item0",
-// "Item1", ... in order.
+// "Item1", ... in order. Reading takes the lines the section holds below the count, in
+// number order; a count far beyond them (a damaged file) costs nothing.
 #include <cstdint>
 #include <optional>
 #include <string>

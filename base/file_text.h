@@ -12,6 +12,8 @@ namespace bv {
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // File bytes for UTF-8 `text`: ANSI when possible, else the UTF-8 BOM and the text.
+// ANSI bytes that would begin with a byte-order mark take the BOM form too, so every
+// text reads back exactly.
 std::string EncodeFileText(std::string_view text, const AnsiCodec& codec);
 
 // UTF-8 text of file bytes: a UTF-8 BOM means UTF-8, a UTF-16LE BOM means UTF-16LE

@@ -1,6 +1,7 @@
 #include "base/ini_document.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/file_io.h"
 #include "base/file_text.h"
@@ -34,6 +35,8 @@ bool IsWritableKey(std::string_view key) {
 IniDocument IniDocument::FromText(std::string_view text) {
   IniDocument doc;
   IniSection* current = nullptr;
+  // Sections by their lower-case name, so a file of many sections reads in linear time.
+  std::unordered_map<std::string, std::size_t> sectionIndex;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
     std::string_view line = TrimBlanks(text.substr(0, end));
@@ -47,8 +50,9 @@ IniDocument IniDocument::FromText(std::string_view text) {
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
       const std::string_view name = TrimBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
-      current = doc.FindSection(name);
-      if (!current) current = &doc.sections_.emplace_back(IniSection{std::string(name), {}});
+      const auto [place, added] = sectionIndex.try_emplace(AsciiLower(name), doc.sections_.size());
+      if (added) doc.sections_.push_back(IniSection{std::string(name), {}});
+      current = &doc.sections_[place->second];
       continue;
     }
     const std::size_t eq = line.find('=');

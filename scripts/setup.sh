@@ -3,7 +3,7 @@
 set -e
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in cmake make g++ zlib1g-dev googletest \
+for p in cmake make g++ zlib1g-dev googletest clang libclang-rt-14-dev \
          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev \
          wine wine64 xvfb xauth x11-utils imagemagick \
          python3 unzip zip p7zip-full openssl time; do

@@ -6,6 +6,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 "$top/scripts/build.sh" native
 (cd "$top/build/native" && ctest --output-on-failure -j2)
+# Every parser's fuzz target for a few seconds (clang, libFuzzer): a new crash fails the run.
+"$top/fuzz/run.sh" 5
 
 "$top/scripts/build.sh" win32 Brimvault Brimvault_updater
 "$top/scripts/build.sh" win64

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <exception>
 #include <iterator>
 #include <memory>
 
@@ -121,7 +123,10 @@ void RestorePlacement(TfmMain& form, const AppIniStorage& storage) {
     auto state = storage.ReadString(PathOf("WindowState"));
     if (!(left && top && width && height && *width > 0 && *height > 0) && !state) return;
 
-    if (left && top && width && height && *width > 0 && *height > 0) {
+    // A damaged file may hold a place whose far edge no coordinate can hold.
+    const bool fits = left && top && width && height && std::int64_t(*left) + *width <= INT32_MAX &&
+                      std::int64_t(*top) + *height <= INT32_MAX;
+    if (fits && *width > 0 && *height > 0) {
         RECT stored{*left, *top, *left + *width, *top + *height};
         // A place on a screen that is no longer there would put the window out of reach.
         if (MonitorFromRect(&stored, MONITOR_DEFAULTTONULL)) placement.rcNormalPosition = stored;
@@ -202,16 +207,28 @@ void SaveSettings(TfmMain& form, IniDocument& settings) {
 }
 
 void RegisterSettings(TfmMain& form, const std::string& path) {
-    auto settings = std::make_shared<IniDocument>();
+    struct Settings {
+        IniDocument document;
+        bool read = false;  // the file was read whole and applied
+    };
+    auto settings = std::make_shared<Settings>();
     TfmMain* f = &form;
     form.restoreSettings.push_back([f, settings, path] {
-        *settings = IniDocument::Open(path);
-        RestoreSettings(*f, *settings);
+        try {
+            settings->document = IniDocument::Open(path);
+            RestoreSettings(*f, settings->document);
+            settings->read = !settings->document.LoadError();
+        } catch (const std::exception&) {
+            // A file too damaged to apply (or to hold in memory) leaves the start values, and is
+            // kept as it is: what was not read is not overwritten.
+            settings->read = false;
+        }
     });
     form.saveSettings.push_back([f, settings] {
-        SaveSettings(*f, *settings);
+        if (!settings->read) return;
+        SaveSettings(*f, settings->document);
         // A settings file that cannot be written is simply not written; nothing is reported.
-        (void)settings->Commit();
+        (void)settings->document.Commit();
     });
 }
 

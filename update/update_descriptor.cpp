@@ -37,7 +37,9 @@ std::vector<std::string> CutItems(std::string_view text, char separator) {
   return items;
 }
 
-std::optional<UpdateDescriptor> ParseUpdateDescriptorText(std::string_view text) {
+std::optional<UpdateDescriptor> ParseUpdateDescriptorText(std::string_view body) {
+  // A NUL ends the text: the items and the notes both come from what stands before it.
+  const std::string_view text = body.substr(0, body.find('\0'));
   std::vector<std::string> items = CutItems(text, '#');
   if (items.size() < kUsableItemCount) return std::nullopt;
   UpdateDescriptor d;

@@ -4,7 +4,8 @@
 // The descriptor body is cut into items: blanks (codes 1 to 32) and "#" separate
 // them, a NUL ends the text, there is no quoting. Items 1, 3, 5, 7, 9, 11 and 13 are
 // the values; the even items are labels nobody reads. The release notes are the raw
-// text after the first "comment#", without the body's final character.
+// text after the first "comment#", without the final character of the text (what stands
+// before a NUL, as for the items).
 #include <compare>
 #include <cstdint>
 #include <optional>

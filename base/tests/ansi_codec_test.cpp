@@ -35,6 +35,24 @@ TEST(FileTextTest, EncodesAnsiOrUtf8WithBomAndDecodesBoth) {
   EXPECT_EQ(DecodeFileText("", codec), "");
 }
 
+TEST(FileTextTest, TextThatLooksLikeAByteOrderMarkIsWrittenWithOne) {
+  const AnsiCodec& codec = Windows1252Codec();
+  const struct {
+    const char* text;
+    const char* bytes;
+  } cases[] = {
+      {"ï»¿x", "\xEF\xBB\xBF" "ï»¿x"},
+      {"ÿþx", "\xEF\xBB\xBF" "ÿþx"},
+      {"ï»x", "\xEF\xBB" "x"},
+      {"ÿx", "\xFF" "x"},
+      {"xÿþ", "x\xFF\xFE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeFileText(c.text, codec), c.bytes) << c.text;
+    EXPECT_EQ(DecodeFileText(EncodeFileText(c.text, codec), codec), c.text) << c.text;
+  }
+}
+
 #ifdef _WIN32
 TEST(AnsiCodecTest, SystemCodePageKeepsAsciiAndRefusesMixedScripts) {
   const AnsiCodec& codec = SystemAnsiCodec();

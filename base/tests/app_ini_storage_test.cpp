@@ -75,5 +75,28 @@ TEST(AppIniStorageTest, HandWrittenListsAreReadAsFarAsTheyMakeSense) {
   EXPECT_EQ(storage.ReadList("Main\\c"), std::nullopt);
 }
 
+TEST(AppIniStorageTest, ListsReadOnlyTheLinesThatExist) {
+  // A damaged or hostile count must not make the reader walk to it.
+  const struct {
+    const char* file;
+    std::optional<std::vector<std::string>> lines;
+  } cases[] = {
+      {"[L]\r\nCount=2000000000\r\nItem0=a\r\nItem1=b\r\n", std::vector<std::string>{"a", "b"}},
+      {"[L]\r\nCount=2147483647\r\n", std::vector<std::string>{}},
+      {"[L]\r\nCount=2147483647\r\nItem2147483646=last\r\nItem5=five\r\n",
+       std::vector<std::string>{"five", "last"}},
+      {"[L]\r\nCount=2\r\nItem1=b\r\nItem0=a\r\nItem2=beyond\r\n", std::vector<std::string>{"a", "b"}},
+      {"[L]\r\nCount=3\r\nItem1=first\r\nitem1=second\r\n", std::vector<std::string>{"first"}},
+      {"[L]\r\nCount=3\r\nItem01=x\r\nItem+1=y\r\nItem=z\r\nItem-1=w\r\nItem2=\"q\"\r\n",
+       std::vector<std::string>{"q"}},
+      {"[L]\r\nCount=99999999999\r\nItem0=a\r\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    IniDocument document = IniDocument::FromText(c.file);
+    AppIniStorage storage(document, "General");
+    EXPECT_EQ(storage.ReadList("L"), c.lines) << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace bv

@@ -84,6 +84,24 @@ TEST(IniDocumentTest, ReadersMatchNamesWithoutCaseAndKeepFileOrder) {
   EXPECT_FALSE(doc.HasKey("General", "stray"));
 }
 
+TEST(IniDocumentTest, AFileOfManySectionsIsReadInOnePass) {
+  // A damaged file of a hundred thousand sections, each named twice in different case.
+  constexpr int kSections = 100000;
+  std::string text;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < kSections; ++i) {
+      text += (pass == 0 ? "[s" : "[S") + std::to_string(i) + "]\r\nk" + std::to_string(pass) + "=" + std::to_string(i) + "\r\n";
+    }
+  }
+  const IniDocument doc = IniDocument::FromText(text);
+  ASSERT_EQ(doc.Sections().size(), size_t(kSections));
+  for (int i : {0, 1, 4242, kSections - 1}) {
+    const std::string name = "s" + std::to_string(i);
+    EXPECT_EQ(doc.Keys(name), (std::vector<std::string>{"k0", "k1"})) << name;
+    EXPECT_EQ(doc.Get(name, "k1"), std::to_string(i));
+  }
+}
+
 TEST(IniDocumentTest, OpenReadsExistingFileAndExtendsIt) {
   TestFolder dir;
   const std::string path = dir / "set.ini";

@@ -213,5 +213,31 @@ TEST(SettingsFile, StoredWindowPlacement) {
     EXPECT_NE(ReadFileBytes(path).find("WindowState=Normal\r\n"), std::string::npos);
 }
 
+TEST(SettingsFile, DamagedPlacesKeepTheWindowWhereItStarts) {
+    ScratchFolder folder("bv settings");
+    const std::string path = folder.path() + "Brimvault.ini";
+    const char* places[] = {
+        "Left=2147483000\r\nTop=10\r\nWidth=5000\r\nHeight=400\r\n",
+        "Left=10\r\nTop=2147483647\r\nWidth=500\r\nHeight=2147483647\r\n",
+        "Left=-2147483648\r\nTop=-2147483648\r\nWidth=2147483647\r\nHeight=2147483647\r\n",
+        "Left=10\r\nTop=10\r\nWidth=-500\r\nHeight=0\r\nWindowState=Agrandie\r\n",
+    };
+    for (const char* place : places) {
+        WriteFileBytes(path, std::string("[Main]\r\n") + place);
+        TfmMain* form = StartWith(path);
+        ASSERT_NE(form, nullptr) << place;
+        RECT rc;
+        GetWindowRect(form->Handle(), &rc);
+        EXPECT_GT(rc.left, -1000) << place;
+        EXPECT_LT(rc.left, 5000) << place;
+        EXPECT_GT(rc.top, -1000) << place;
+        EXPECT_LT(rc.top, 5000) << place;
+        EXPECT_GT(rc.right - rc.left, 300) << place;
+        EXPECT_LT(rc.right - rc.left, 5000) << place;
+        EXPECT_FALSE(IsIconic(form->Handle())) << place;
+        CloseWindow(form);
+    }
+}
+
 }  // namespace
 }  // namespace bv::test

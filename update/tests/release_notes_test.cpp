@@ -30,6 +30,24 @@ TEST(ReleaseNotesTest, NotesOutsideTheCodePageStayReadable) {
   EXPECT_EQ(ReadReleaseNotes(updater, Windows1252Codec()), (Lines{{false, "Версия 2"}}));
 }
 
+TEST(ReleaseNotesTest, NotesThatLookLikeAByteOrderMarkReadBackExactly) {
+  test::TestFolder dir;
+  const std::string updater = dir / "u.exe";
+  const struct {
+    const char* notes;
+    bool bom_form;  // written as UTF-8 after a byte-order mark
+  } cases[] = {
+      {"ï»¿Nouveautés", true}, {"ï»¿", true}, {"ÿþ2 lignes", true}, {"ÿþ", true},
+      {"ï»", false},  {"ÿ", false},  {"þÿ", false},  {"»¿ï", false},  {"Été ÿþ", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteReleaseNotes(updater, c.notes, Windows1252Codec())) << c.notes;
+    const std::string bytes = test::ReadBytes(dir / "u.diz");
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF", 0) == 0, c.bom_form) << c.notes;
+    EXPECT_EQ(ReadReleaseNotes(updater, Windows1252Codec()), (Lines{{false, c.notes}})) << c.notes;
+  }
+}
+
 TEST(ReleaseNotesTest, MissingFileMeansNoNotes) {
   test::TestFolder dir;
   EXPECT_EQ(ReadReleaseNotes(dir / "u.exe"), std::nullopt);

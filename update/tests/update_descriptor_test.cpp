@@ -93,6 +93,25 @@ TEST(UpdateDescriptorTest, BodyBytesAreAnsiOrUtf8AfterABom) {
   EXPECT_EQ(u->Notes, "Résumé ");  // the final character is a whole character, not a byte
 }
 
+TEST(UpdateDescriptorTest, NotesComeFromTheTextBeforeANul) {
+  const struct {
+    std::string body;
+    std::string notes;
+  } cases[] = {
+      // A NUL ends the text: a marker behind it is not looked at.
+      {kPairs + "x#y" + std::string(1, '\0') + "comment#hidden\r\n", ""},
+      {kPairs + "comment#" + std::string(1, '\0') + "comment#hidden\r\n", ""},
+      // The notes end with the text's next-to-last character, not the body's.
+      {kPairs + "comment#visible\r\n" + std::string(1, '\0') + "tail", "visible\r"},
+      {kPairs + "comment#ab" + std::string(1, '\0'), "a"},
+  };
+  for (const auto& c : cases) {
+    const auto d = ParseUpdateDescriptorText(c.body);
+    ASSERT_TRUE(d) << c.body;
+    EXPECT_EQ(d->Notes, c.notes) << c.body;
+  }
+}
+
 TEST(VersionTest, ParsesFourParts) {
   const struct {
     const char* text;

@@ -1,0 +1,33 @@
+// The archive reader's central directory: any bytes read as an archive are refused with a
+// reason or give a directory, and each entry's local header can be looked up.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/fuzz_check.h"
+#include "zip_directory.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The archive lives in memory: nothing is written to disk.
+  const int fd = ::memfd_create("archive", MFD_CLOEXEC);
+  BV_FUZZ_CHECK(fd >= 0);
+  BV_FUZZ_CHECK(::write(fd, data, size) == static_cast<ssize_t>(size));
+  bv::zip::File archive(fd);
+
+  bv::zip::Directory directory;
+  std::string error;
+  if (!bv::zip::ReadDirectory(archive, directory, error)) {
+    BV_FUZZ_CHECK(!error.empty());
+    return 0;
+  }
+  std::size_t looked = 0;
+  for (const bv::zip::DirectoryEntry& entry : directory.entries) {
+    if (++looked > 64) break;  // enough to reach the local headers; the rest is the same work
+    std::uint64_t offset = 0;
+    (void)bv::zip::DataOffset(archive, entry, offset);
+  }
+  return 0;
+}
