@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "engine/backup_restore.h"
-#include "engine/backup_sets.h"
 #include "engine/engine_callbacks.h"
 #include "engine/pick_folder.h"
 #include "engine/recycle_bin.h"
+#include "shell/backup_list.h"
 #include "shell/main_msg.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
