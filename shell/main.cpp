@@ -4,6 +4,7 @@
 #include <exception>
 #include <ole2.h>
 
+#include "shell/command_run.h"
 #include "shell/main_window.h"
 #include "shell/features.h"
 #include "win/message_box.h"
@@ -13,6 +14,18 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The program may be started from a download folder: never load DLLs from there.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+    // A command line runs without the window and beside it, never through the single instance.
+    bv::CommandRequest command = bv::ParseCommandLine(bv::ProgramArguments());
+    if (command.kind != bv::CommandKind::Window) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        try {
+            return bv::RunCommandLine(command, instance);
+        } catch (const std::exception&) {
+            return 2;
+        }
+    }
 
     SetLastError(0);
     bv::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
