@@ -57,12 +57,17 @@ class CommandLineTest(unittest.TestCase):
     # --- helpers ---
     def run_program(self, *args, timeout=300):
         """Runs Brimvault.exe with arguments, as a script would; (exit code, output)."""
-        result = subprocess.run(["wine", self.exe, *args], env=self.session.env, capture_output=True,
-                                timeout=timeout, cwd=os.path.dirname(self.exe))
-        return result.returncode, result.stdout.decode("utf-8", errors="replace").replace("\r\n", "\n")
+        # Output to a file, not a pipe: a Wine service started on the way would keep a pipe open.
+        output = os.path.join(self.session.work_dir, "output.txt")
+        with open(output, "wb") as f:
+            result = subprocess.run(["wine", self.exe, *args], env=self.session.env, stdin=subprocess.DEVNULL, stdout=f,
+                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(self.exe))
+        with open(output, "rb") as f:
+            return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
 
     def wine(self, *args):
-        return subprocess.run(["wine", *args], env=self.session.env, capture_output=True, timeout=120)
+        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
 
     def work(self, name):
         path = os.path.join(self.session.work_dir, name)
