@@ -32,7 +32,9 @@ void ShowBackupResult(const RunResult& result) {
     }
     for (const Problem& problem : result.problems) {
         if (problem.kind == K::DiskFull) {
-            ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_BACKUP_DISK_FULL), {problem.item}));
+            // The item is the file that did not fit: name its folder.
+            std::string folder = problem.item.substr(0, problem.item.find_last_of("\\/") + 1);
+            ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_BACKUP_DISK_FULL), {folder}));
             break;
         }
         if (problem.kind == K::IndexFailed) ShowMessage(MsgKind::Error, problem.detail);

@@ -4,7 +4,7 @@
 
 #include "engine/backup_restore.h"
 #include "engine/engine_callbacks.h"
-#include "engine/pick_folder.h"
+#include "shell/pick_folder.h"
 #include "engine/recycle_bin.h"
 #include "shell/backup_list.h"
 #include "shell/main_msg.h"

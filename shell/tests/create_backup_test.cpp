@@ -9,6 +9,7 @@
 
 #include "base/ini_document.h"
 #include "base/path_text.h"
+#include "engine/backup_log.h"
 #include "engine/create_backup.h"
 #include "engine/run_leftovers.h"
 #include "engine/tests/box_answerer.h"
@@ -245,6 +246,19 @@ TEST_F(CreateBackupTest, LeftoversOfAKilledRunGoAtTheNextRunButNotThoseOfARunAtW
     for (const auto& name : kept) EXPECT_EQ(std::count(files.begin(), files.end(), name), 1) << name;
 }
 
+TEST_F(CreateBackupTest, ARestoreSectionIsAppendedToTheLog) {
+    bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {}), events);
+    ASSERT_FALSE(result.logPath.empty());
+    const std::string before = bv::test::ReadFileBytes(result.logPath);
+    ASSERT_FALSE(bv::AppendToLog(result.logPath, {"", "Restauration: été"}));
+    EXPECT_EQ(bv::test::ReadFileBytes(result.logPath), before + "\r\nRestauration: été\r\n");
+    // A log that is not there yet starts with the byte-order mark.
+    const std::string fresh = work.path() + "nouveau.log";
+    ASSERT_FALSE(bv::AppendToLog(fresh, {"un"}));
+    EXPECT_EQ(bv::test::ReadFileBytes(fresh), "\xEF\xBB\xBFun\r\n");
+    EXPECT_EQ(bv::LogPathOf("C:\\d\\S-1797000000.ini"), "C:\\d\\S-1797000000.log");
+}
+
 TEST(RunLeftoverName, OnlyTemporaryNamesOfSetsCount) {
     struct Case { const char* name; bool leftover; };
     for (Case c : {Case{"A-1797000000.part", true}, Case{"A-17970000000.zip.part", true},
@@ -291,7 +305,7 @@ TEST(BackupResultMessages, FullDiskSaysSoAndCancelSaysNothing) {
         auto boxes = answer.Seen();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Erreur");
-        EXPECT_EQ(boxes[0].text, "La sauvegarde a été arrêtée: il n'y a plus assez de place sur le disque de \"Q:\\S-10.zip\".\r\n"
+        EXPECT_EQ(boxes[0].text, "La sauvegarde a été arrêtée: il n'y a plus assez de place dans \"Q:\\\".\r\n"
                                  "Les fichiers déjà écrits de cette sauvegarde ont été effacés.");
     }
     bv::RunResult cancelled;
