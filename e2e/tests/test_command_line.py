@@ -291,6 +291,25 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(len(out.strip("\n").split("\n")), 1, out)
         self.assertTrue(out.startswith("Avant "), out)
 
+        # The same from the window: the message says why, and the drive is as it was.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_PageControl").select_tab(0)
+        for folder in (small, big):
+            app.ctl("IDC_eDirForAddToSaveList").set_text(e2e.windows_path(folder))
+            app.ctl("IDC_btAddDir").click()
+        app.ctl("IDC_eDirDestinationSave").set_text("Q:\\")
+        app.ctl("IDC_btMakeSave").click()
+        box = app.wait_message_box(timeout=120)
+        self.session.screenshot("window-disk-full")
+        self.assertEqual(box.caption, "Erreur")
+        self.assertEqual(box.text, "La sauvegarde a été arrêtée: il n'y a plus assez de place dans \"Q:\\\".\r\n"
+                                   "Les fichiers déjà écrits de cette sauvegarde ont été effacés.")
+        box.press("ok")
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertEqual(sorted(os.listdir(mount_point)), before)
+        self.assertEqual(app.close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
