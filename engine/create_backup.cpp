@@ -185,7 +185,10 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                 else if (answer == FileLimitAnswer::Abort) aborted = true;
                 else size = MeasureFolder(line);
             }
-            if (aborted) break;
+            if (aborted) {
+                result.items.push_back(item);
+                break;
+            }
             if (skip) {
                 result.Add(K::FolderSkipped, line, std::to_string(size.files));
             } else {
@@ -198,11 +201,15 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                     std::replace(file.begin(), file.end(), '/', '\\');
                     result.Add(K::FileLeftOut, line + file);
                 }
-                if (stopped()) break;
+                if (stopped()) {
+                    result.items.push_back(item);
+                    break;
+                }
                 if (!added.ok || added.filesAdded < 1) {
                     if (SaysDiskFull(added.error)) {
                         diskFull = true;
                         result.Add(K::DiskFull, archive, added.error);
+                        result.items.push_back(item);
                         break;
                     }
                     result.Add(added.filesAdded < 1 && added.error == "no file to archive" ? K::FolderEmpty : K::ArchiveFailed,
@@ -210,6 +217,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                 } else if (!FlushToDisk(PartPath(archive)) && IsDiskFullCode(GetLastError())) {
                     diskFull = true;
                     result.Add(K::DiskFull, archive, ErrorText(GetLastError()));
+                    result.items.push_back(item);
                     break;
                 } else {
                     index.Set(kIndexSectionDirs, EntryIdentifier(stem, i), line);

@@ -308,6 +308,9 @@ class CommandLineTest(unittest.TestCase):
         box.press("ok")
         self.assertTrue(app.no_message_box(wait=1.0))
         self.assertEqual(sorted(os.listdir(mount_point)), before)
+        # Both lines were reached, the one that did not fit too.
+        self.assertEqual(app.ctl("IDC_lbDirForSave").items(),
+                         [e2e.windows_path(small) + "\\", e2e.windows_path(big) + "\\"])
         self.assertEqual(app.close(), 0)
 
 

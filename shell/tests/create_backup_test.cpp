@@ -205,6 +205,10 @@ TEST_F(CreateBackupTest, CancelDuringTheSecondFolderLeavesNoFileOfTheRun) {
     bv::RunResult result = bv::CreateBackup(Request(folders, {}), events);
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
     EXPECT_TRUE(FilesIn(Dest()).empty());
+    // The folder being archived when the run stopped was reached: the window marks its line.
+    ASSERT_EQ(result.items.size(), 2u);
+    EXPECT_EQ(result.items[1].source, folders[1]);
+    EXPECT_FALSE(result.items[1].saved);
     for (auto& s : statuses) EXPECT_NE(s, "Sauvegarde dossier: " + folders[2]);
 }
 
