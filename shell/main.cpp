@@ -27,15 +27,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         }
     }
 
-    SetLastError(0);
+    // "Brimvault" tells the updater that the program runs (a command-line run holds it too);
+    // whether a window runs already is told by the window's own mutex, so a window still opens
+    // while a scheduled backup works.
     bv::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
+    SetLastError(0);
+    bv::UniqueHandle windowMutex(CreateMutexW(nullptr, FALSE, L"Brimvault window"));
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
         if (HWND running = FindWindowW(nullptr, L"Brimvault")) {
             ShowWindow(running, SW_RESTORE);
             SetForegroundWindow(running);
         }
-        mutex.release();  // the process ends; the system closes it
+        mutex.release();  // the process ends; the system closes them
+        windowMutex.release();
         return 0;
     }
 

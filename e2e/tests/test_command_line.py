@@ -222,6 +222,35 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(len(self.index_files(dest_window)), 1)
         self.assertEqual(app.close(), 0)
 
+    def test_cancel_in_the_progress_window_ends_with_code_3(self):
+        work = self.work("annule")
+        big = os.path.join(work, "gros")
+        for i in range(12):
+            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
+        program = self.session.launch(self.exe, "/backup", "/settings", e2e.windows_path(settings))
+        self.addCleanup(lambda: program.running() and program.kill())
+        window = self.session.wait_window("Sauvegarde Brimvault", timeout=60)
+        archiving = "Sauvegarde dossier: " + e2e.windows_path(big) + "\\"
+
+        def shows_archiving():
+            try:
+                return window.find_text(archiving).visible
+            except e2e.DriverError:
+                return False
+        e2e.wait_until(shows_archiving, timeout=60, what="the folder is being archived")
+        # The main window still opens while a command-line run works.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        self.session.screenshot("progress-window")
+        window.find_text("Annuler", "Button").click()
+        self.assertEqual(program.wait(120), 3)
+        self.assertEqual(os.listdir(dest), [])
+        self.assertTrue(app.window.exists())
+        self.assertEqual(app.close(), 0)
+
     def test_killed_run_leaves_no_index_and_the_next_run_cleans_up(self):
         work = self.work("killed")
         big = os.path.join(work, "gros")
