@@ -3,10 +3,13 @@
 // registry tool, started as a child, may read keys it could not read otherwise.
 #include <windows.h>
 
+#include <string>
+
 namespace bv {
 
-// Enables or disables "SeBackupPrivilege" in the process's token. On failure says why in a
-// message box ("Erreur") and returns false; also false when the token does not hold it.
-bool SetBackupPrivilege(HANDLE process, bool enable);
+// Enables or disables "SeBackupPrivilege" in the process's token. On failure returns false
+// and, when `failure` is given, puts there the message that says why (from the string
+// table); also false when the token does not hold the privilege. Shows nothing.
+bool SetBackupPrivilege(HANDLE process, bool enable, std::string* failure = nullptr);
 
 }  // namespace bv

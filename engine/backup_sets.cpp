@@ -1,23 +1,17 @@
 #include "engine/backup_sets.h"
 
+#include <windows.h>
+
 #include "base/backup_names.h"
 #include "base/ini_document.h"
-#include "base/path_text.h"
+#include "engine/path_checks.h"
 #include "engine/recycle_bin.h"
-#include "shell/main_msg.h"
-#include "win/message_box.h"
-#include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
 
 namespace bv {
 
 namespace {
-
-bool FolderExists(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Widen(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // Upper case by the user's locale, as the names of a set are compared.
 std::wstring LocaleUpper(const std::wstring& text) {
@@ -30,6 +24,16 @@ std::wstring LocaleUpper(const std::wstring& text) {
 
 bool HasIniExtension(const std::wstring& name) {
     return name.size() >= 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ini") == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -48,39 +52,32 @@ std::string BackupLineOf(const std::string& indexPath) {
     return name + " " + date;
 }
 
-void ListBackups(HWND listBox, const std::string& folderText, bool silent) {
-    std::string folder = WithTrailingSeparator(folderText);
-    if (!FolderExists(folder)) {
-        if (!silent) ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_FOLDER_NOT_FOUND), {folder}));
-        return;
-    }
-    auto& found = FoundIndexList();
-    SendMessageW(listBox, LB_RESETCONTENT, 0, 0);
-    found.clear();
-
+ListOutcome FindBackupSets(const std::string& folderText, std::vector<BackupSet>& sets) {
+    sets.clear();
+    const std::string folder = WithTrailingSeparator(folderText);
+    if (!DirectoryExists(folder)) return ListOutcome::FolderMissing;
     WIN32_FIND_DATAW entry;
     UniqueFind find(FindFirstFileW(Widen(folder + "*.ini").c_str(), &entry));
-    if (find) {
-        do {
-            // The mask also matches longer extensions through short names (".inix"): only ".ini" counts.
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasIniExtension(entry.cFileName)) continue;
-            std::string fileName = Narrow(entry.cFileName);
-            std::string line = BackupLineOf(folder + fileName);
-            if (line.empty()) continue;
-            SendMessageW(listBox, LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
-            found.push_back(fileName);
-        } while (FindNextFileW(find.get(), &entry));
-    }
-    if (found.empty() && !silent) ShowMessage(MsgKind::Information, LoadMsg(IDS_NO_BACKUP_FOUND));
+    if (!find) return ListOutcome::Listed;
+    do {
+        // The mask also matches longer extensions through short names (".inix"): only ".ini" counts.
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasIniExtension(entry.cFileName)) continue;
+        BackupSet set;
+        set.indexPath = folder + Narrow(entry.cFileName);
+        IniDocument index = IniDocument::Open(set.indexPath);
+        if (index.LoadError()) continue;
+        set.name = index.GetOr(kIndexSectionGeneral, kIndexKeyName, "");
+        set.date = index.GetOr(kIndexSectionGeneral, kIndexKeyDate, "");
+        if (set.name.empty() || set.date.empty()) continue;
+        set.line = set.name + " " + set.date;
+        sets.push_back(std::move(set));
+    } while (FindNextFileW(find.get(), &entry));
+    return ListOutcome::Listed;
 }
 
-bool DeleteBackup(int position, const std::string& folderText, bool confirm) {
-    const auto& found = FoundIndexList();
-    if (position < 0 || size_t(position) >= found.size()) return false;
-    if (confirm && !Confirm(LoadMsg(IDS_CONFIRM_DELETE_BACKUP))) return false;
-
-    std::wstring folder = Widen(WithTrailingSeparator(folderText));
-    std::wstring stem = LocaleUpper(Widen(StemOfIndexFile(found[size_t(position)])));
+bool DeleteBackupSet(const std::string& indexPath) {
+    std::wstring folder = Widen(FolderOf(indexPath));
+    std::wstring stem = LocaleUpper(Widen(StemOfIndexFile(FileNameOf(indexPath))));
     // An index file named ".ini" has no stem: it would match every entry of the folder.
     if (stem.empty()) return false;
 
@@ -100,13 +97,6 @@ bool DeleteBackup(int position, const std::string& folderText, bool confirm) {
             DeleteFileW(full.c_str());
     } while (FindNextFileW(find.get(), &entry));
     return matched;
-}
-
-bool DeleteAllBackups(const std::string& folder) {
-    if (!Confirm(LoadMsg(IDS_CONFIRM_DELETE_ALL))) return false;
-    const std::vector<std::string> sets = FoundIndexList();
-    for (size_t i = 0; i < sets.size(); ++i) DeleteBackup(int(i), folder, false);
-    return true;
 }
 
 }  // namespace bv

@@ -1,31 +1,35 @@
 #pragma once
-// Finding the backup sets of a folder and deleting them, one or all.
-#include <windows.h>
-
+// Finding the backup sets of a folder and deleting them. Knows no window: the caller shows
+// the sets and asks before deleting.
 #include <string>
 #include <vector>
 
 namespace bv {
 
-// The found-index list: entry i is the index file name (no folder) behind line i of the list
-// box of backups found. Filled and cleared together with that list box by ListBackups only.
-std::vector<std::string>& FoundIndexList();
+struct BackupSet {
+    std::string indexPath;  // full path of the index file
+    std::string name;       // General Name
+    std::string date;       // General Date (display text)
+    std::string line;       // what a list shows: name, a blank, date
+};
 
 // The line shown for an index file: its General Name, a blank, its General Date; empty when
 // the file cannot be read or one of the two is missing or empty (then it is no index file).
 std::string BackupLineOf(const std::string& indexPath);
 
-// Fills the list box and the found-index list with the sets whose index files lie in `folder`.
-// A missing folder leaves both as they were. Unless silent, says when the folder does not
-// exist or holds no set.
-void ListBackups(HWND listBox, const std::string& folder, bool silent);
+enum class ListOutcome { Listed, FolderMissing };
 
-// Deletes every entry of `folder` whose name begins with the stem of the index file at
-// `position` of the found-index list (compared without regard to case), through the recycle
-// bin when the preference says so. True when at least one entry matched.
-bool DeleteBackup(int position, const std::string& folder, bool confirm);
+// The sets whose index files lie in `folder`, in the order the file system gives them.
+// FolderMissing (and no sets) when there is no such folder.
+ListOutcome FindBackupSets(const std::string& folder, std::vector<BackupSet>& sets);
 
-// Asks once, then deletes every set of the found-index list. True when the user said Yes.
-bool DeleteAllBackups(const std::string& folder);
+// Deletes every entry of the index file's folder whose name begins with its stem (compared
+// without regard to case), through the recycle bin when the preference says so. True when at
+// least one entry matched.
+bool DeleteBackupSet(const std::string& indexPath);
+
+// The index file names behind the window's list of sets, as the restore reads them by
+// position. The window fills it together with its list.
+std::vector<std::string>& FoundIndexList();
 
 }  // namespace bv

@@ -1,24 +1,22 @@
 #include "engine/create_backup.h"
 
 #include <windows.h>
+
 #include <algorithm>
 #include <chrono>
 
 #include "base/backup_names.h"
-#include "base/elapsed_time.h"
 #include "base/ini_document.h"
 #include "base/local_date_time.h"
-#include "base/path_text.h"
-#include "engine/backup_messages.h"
+#include "engine/backup_log.h"
 #include "engine/backup_privilege.h"
-#include "engine/engine_callbacks.h"
 #include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
-#include "win/message_box.h"
-#include "win/message_pump.h"
-#include "win/string_table.h"
+#include "engine/run_and_wait.h"
+#include "engine/run_leftovers.h"
 #include "win/text.h"
+#include "win/unique_handle.h"
 #include "zip/tree_walk.h"
 #include "zip/zip_engine.h"
 
@@ -26,36 +24,100 @@ namespace bv {
 
 namespace {
 
-// Asks about a folder over the file limit until it fits or the user decides.
-enum class LimitAnswer { Archive, Skip, Abort };
-LimitAnswer CheckFileLimit(const std::string& folder) {
-    long long count = CountFiles(folder);
-    while (count > kFileLimit) {
-        std::string text = FormatMsg(LoadMsg(IDS_TOO_MANY_FILES), {folder, std::to_string(count)});
-        int answer = ShowMessageBox(text, "Attention", MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
-        if (answer == IDIGNORE) return LimitAnswer::Skip;
-        if (answer == IDABORT) return LimitAnswer::Abort;
-        count = CountFiles(folder);
-    }
-    return LimitAnswer::Archive;
+using Clock = std::chrono::steady_clock;
+using K = Problem::Kind;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void RemoveRunFiles(const std::string& folder, const std::string& stem, size_t folders, size_t keys) {
-    for (size_t i = 0; i < folders; ++i) DeleteFileW(Widen(FolderArchivePath(folder, stem, i)).c_str());
-    for (size_t j = 0; j < keys; ++j) DeleteFileW(Widen(KeyExportPath(folder, stem, j)).c_str());
+struct FolderSize {
+    long long files = 0;
+    std::uint64_t bytes = 0;
+};
+
+FolderSize MeasureFolder(const std::string& folder) {
+    FolderSize size;
+    zip::ForEachFile(WithTrailingSeparator(folder), [&](const zip::WalkItem& item) {
+        // A link to a file is a file of the folder; a link to a folder is not entered.
+        if (item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder)) {
+            ++size.files;
+            size.bytes += item.size;
+        }
+        return true;
+    });
+    return size;
 }
+
+std::uint64_t FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Pushes a finished file to the disk before the index can name it.
+bool FlushToDisk(const std::string& path) {
+    UniqueFile file(CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && FlushFileBuffers(file.get());
+}
+
+bool IsDiskFullCode(DWORD code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
+
+// The archive engine says why it stopped in the system's words: compare with those of a full disk.
+bool SaysDiskFull(const std::string& why) {
+    for (DWORD code : {DWORD(ERROR_DISK_FULL), DWORD(ERROR_HANDLE_DISK_FULL)}) {
+        std::string text = ErrorText(code);
+        if (!text.empty() && why.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Almost nothing left on the volume of `folder` (a failed export says no more than its code).
+bool VolumeNearlyFull(const std::string& folder) {
+    ULARGE_INTEGER free{};
+    return GetDiskFreeSpaceExW(Widen(folder).c_str(), &free, nullptr, nullptr) && free.QuadPart < 64 * 1024;
+}
+
+bool IsWarning(K kind) {
+    switch (kind) {
+    case K::FolderMissing: case K::FolderEmpty: case K::FileLeftOut: case K::ArchiveFailed: case K::KeyMissing:
+    case K::ExportFailed: case K::FolderSkipped: case K::PrivilegeFailed: case K::ToolNotStarted:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The files one run writes under temporary names, given their final names at the end.
+class RunFiles {
+public:
+    void Add(std::string finalPath) { paths_.push_back(std::move(finalPath)); }
+    void RemoveParts() const {
+        for (const std::string& path : paths_) DeleteFileW(Widen(PartPath(path)).c_str());
+    }
+    void RemoveFinal() const {
+        for (const std::string& path : paths_) DeleteFileW(Widen(path).c_str());
+    }
+    // Gives every file its name; false (with the system's code) at the first that fails.
+    bool GiveNames(DWORD& error) const {
+        for (const std::string& path : paths_) {
+            if (!MoveFileExW(Widen(PartPath(path)).c_str(), Widen(path).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                error = GetLastError();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::string> paths_;
+};
 
 }  // namespace
 
-long long CountFiles(const std::string& folder) {
-    long long count = 0;
-    zip::ForEachFile(WithTrailingSeparator(folder), [&](const zip::WalkItem& item) {
-        // A link to a file is a file of the folder; a link to a folder is not entered.
-        if (item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder)) ++count;
-        return true;
-    });
-    return count;
-}
+long long CountFiles(const std::string& folder) { return MeasureFolder(folder).files; }
 
 std::string LocalDateTimeText() {
     SYSTEMTIME now;
@@ -70,108 +132,197 @@ std::string LocalDateTimeText() {
     return text;
 }
 
-void CreateBackup(BackupRequest request) {
-    const EngineCallbacks& report = Callbacks();
+RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
+    RunResult result;
     const size_t folderCount = request.folders.size(), keyCount = request.keys.size();
-    if ((folderCount == 0 && keyCount == 0) || !report.complete()) return;
+    if (folderCount == 0 && keyCount == 0) {
+        result.Add(K::NothingToSave, request.destination);
+        result.outcome = RunOutcome::Failed;
+        return result;
+    }
+    const auto start = Clock::now();
+    const std::string startText = LocalDateTimeText();
+    events.Total(0, int(folderCount + keyCount));
 
-    const auto start = std::chrono::steady_clock::now();
-    ResetCancel();
-    report.totalProgress(0, int(folderCount + keyCount));
-
-    report.status("Création du dossier de destination");
+    events.Status("Création du dossier de destination");
     const std::string folder = BackupFolder(request.destination);
     if (!ForceDirectories(folder)) {
-        ShowMessage(MsgKind::Error, LoadMsg(IDS_CANNOT_CREATE_DESTINATION));
-        return;
+        DWORD error = GetLastError();
+        result.Add(K::DestinationFailed, folder, ErrorText(error));
+        result.outcome = RunOutcome::Failed;
+        result.seconds = SecondsSince(start);
+        return result;
     }
+    RemoveRunLeftovers(folder);
 
     const std::string stem = BackupStem(request.name, BackupSetNumber(CurrentLocalDateTime()));
+    RunMarker marker(folder, stem);
     IniDocument index = IniDocument::Open(IndexFilePath(folder, stem));
-    int itemsMade = 0;
-    std::vector<std::string> leftOut;
+    RunFiles files;
+    bool aborted = false, diskFull = false;
+    auto stopped = [&] { return aborted || diskFull || events.Cancelled(); };
 
     zip::Callbacks zipCallbacks;
-    zipCallbacks.progress = [&](int percent) { report.stepProgress(percent, 100); };
-    zipCallbacks.pump = [] { ProcessMessages(); };
-    zipCallbacks.cancelRequested = [] { return CancelRequested(); };
+    zipCallbacks.progress = [&](int percent) { events.Step(percent, 100); };
+    zipCallbacks.cancelRequested = [&] { return stopped(); };
 
-    for (size_t i = 0; i < folderCount; ++i) {
-        if (CancelRequested()) break;
+    for (size_t i = 0; i < folderCount && !stopped(); ++i) {
         const std::string line = WithTrailingSeparator(request.folders[i]);
-        if (line != request.folders[i]) {
-            request.folders[i] = line;
-            if (request.setFolderLine) request.setFolderLine(i, line);
-        }
-        if (DirectoryExists(line)) {
-            report.status("Vérification dossier: " + line);
-            LimitAnswer answer = CheckFileLimit(line);
-            if (answer == LimitAnswer::Abort) {
-                RequestCancel();
+        ItemReport item;
+        item.kind = ItemReport::Kind::Folder;
+        item.index = i;
+        item.source = line;
+        const auto itemStart = Clock::now();
+        if (!DirectoryExists(line)) {
+            result.Add(K::FolderMissing, line);
+        } else {
+            events.Status("Vérification dossier: " + line);
+            FolderSize size = MeasureFolder(line);
+            bool skip = false;
+            while (size.files > kFileLimit && !skip && !aborted) {
+                FileLimitAnswer answer = events.fileLimit ? events.fileLimit(line, size.files) : FileLimitAnswer::Ignore;
+                if (answer == FileLimitAnswer::Ignore) skip = true;
+                else if (answer == FileLimitAnswer::Abort) aborted = true;
+                else size = MeasureFolder(line);
+            }
+            if (aborted) {
+                result.items.push_back(item);
                 break;
             }
-            if (answer == LimitAnswer::Archive) {
-                report.status("Sauvegarde dossier: " + line);
-                report.stepProgress(0, 100);
-                zip::AddResult added =
-                    zip::AddFolder(line, FolderArchivePath(folder, stem, i), request.level, request.comment, zipCallbacks);
+            if (skip) {
+                result.Add(K::FolderSkipped, line, std::to_string(size.files));
+            } else {
+                events.Status("Sauvegarde dossier: " + line);
+                events.Step(0, 100);
+                const std::string archive = FolderArchivePath(folder, stem, i);
+                files.Add(archive);
+                zip::AddResult added = zip::AddFolder(line, PartPath(archive), request.level, request.comment, zipCallbacks);
                 for (std::string file : added.leftOut) {
                     std::replace(file.begin(), file.end(), '/', '\\');
-                    leftOut.push_back(line + file);
+                    result.Add(K::FileLeftOut, line + file);
                 }
-                if (!CancelRequested() && (!added.ok || added.filesAdded < 1)) {
-                    ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_ERR_SAVE_DIR), {line}));
-                } else if (!CancelRequested()) {
+                if (stopped()) {
+                    result.items.push_back(item);
+                    break;
+                }
+                if (!added.ok || added.filesAdded < 1) {
+                    if (SaysDiskFull(added.error)) {
+                        diskFull = true;
+                        result.Add(K::DiskFull, archive, added.error);
+                        result.items.push_back(item);
+                        break;
+                    }
+                    result.Add(added.filesAdded < 1 && added.error == "no file to archive" ? K::FolderEmpty : K::ArchiveFailed,
+                               line, added.error);
+                } else if (!FlushToDisk(PartPath(archive)) && IsDiskFullCode(GetLastError())) {
+                    diskFull = true;
+                    result.Add(K::DiskFull, archive, ErrorText(GetLastError()));
+                    result.items.push_back(item);
+                    break;
+                } else {
                     index.Set(kIndexSectionDirs, EntryIdentifier(stem, i), line);
-                    ++itemsMade;
+                    item.saved = true;
+                    item.file = archive;
+                    item.files = added.filesAdded;
+                    item.bytesBefore = size.bytes;
+                    item.bytesAfter = FileSize(PartPath(archive));
                 }
             }
         }
-        report.totalProgress(int(i + 1), 0);
+        item.seconds = SecondsSince(itemStart);
+        result.items.push_back(item);
+        events.Total(int(i + 1), 0);
     }
 
-    if (!CancelRequested()) {
-        SetBackupPrivilege(GetCurrentProcess(), true);
-        if (keyCount > 0) report.stepProgress(0, 1);
-        for (size_t j = 0; j < keyCount && !CancelRequested(); ++j) {
+    if (!stopped()) {
+        std::string failure;
+        if (!SetBackupPrivilege(GetCurrentProcess(), true, &failure)) result.Add(K::PrivilegeFailed, "", failure);
+        if (keyCount > 0) events.Step(0, 1);
+        for (size_t j = 0; j < keyCount && !stopped(); ++j) {
             const std::string& key = request.keys[j];
-            report.status("Sauvegarde clefs: " + key);
+            ItemReport item;
+            item.kind = ItemReport::Kind::Key;
+            item.index = j;
+            item.source = key;
+            const auto itemStart = Clock::now();
+            events.Status("Sauvegarde clefs: " + key);
             std::string rest = key;
             if (RootKeyOf(rest) && CheckKeyExists(key, false)) {
-                if (ExportKey(key, KeyExportPath(folder, stem, j)) == 0 && !CancelRequested()) {
+                const std::string exportPath = KeyExportPath(folder, stem, j);
+                files.Add(exportPath);
+                std::string notStarted;
+                int code = ExportKey(key, PartPath(exportPath), &notStarted);
+                if (stopped()) break;
+                if (code == 0 && FlushToDisk(PartPath(exportPath))) {
                     index.Set(kIndexSectionKeys, EntryIdentifier(stem, j), key);
-                    ++itemsMade;
+                    item.saved = true;
+                    item.file = exportPath;
+                    item.bytesAfter = item.bytesBefore = FileSize(PartPath(exportPath));
+                } else if (VolumeNearlyFull(folder)) {
+                    diskFull = true;
+                    result.Add(K::DiskFull, exportPath);
+                    break;
+                } else if (!notStarted.empty()) {
+                    result.Add(K::ToolNotStarted, key, notStarted);
+                } else {
+                    result.Add(K::ExportFailed, key, std::to_string(code));
                 }
             } else {
-                ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_ERR_SAVE_KEY), {key}));
+                result.Add(K::KeyMissing, key);
             }
-            report.stepProgress(1, 1);
-            report.totalProgress(int(folderCount + j + 1), 0);
-            ProcessMessages();
+            item.seconds = SecondsSince(itemStart);
+            result.items.push_back(item);
+            events.Step(1, 1);
+            events.Total(int(folderCount + j + 1), 0);
         }
-        SetBackupPrivilege(GetCurrentProcess(), false);
-
-        if (!CancelRequested() && !leftOut.empty()) {
-            // A backup that silently misses files would look complete: say which ones.
-            std::string list;
-            for (const std::string& file : leftOut) list += "\r\n" + file;
-            ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_FILES_LEFT_OUT), {list}));
-        }
-        if (!CancelRequested() && itemsMade > 0) {
-            report.status("Finalisation sauvegarde");
-            index.Set(kIndexSectionGeneral, kIndexKeyName, request.name);
-            index.Set(kIndexSectionGeneral, kIndexKeyDate, LocalDateTimeText());
-            if (std::error_code error = index.Commit()) {
-                ShowMessage(MsgKind::Error, ErrorText(DWORD(error.value())));
-            } else {
-                auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-                ShowMessage(MsgKind::Information, FormatMsg(LoadMsg(IDS_BACKUP_DONE), {ElapsedTimeText(elapsed)}));
-            }
-        }
+        if (!SetBackupPrivilege(GetCurrentProcess(), false, &failure)) result.Add(K::PrivilegeFailed, "", failure);
     }
 
-    if (CancelRequested()) RemoveRunFiles(folder, stem, folderCount, keyCount);
+    const bool anything = std::any_of(result.items.begin(), result.items.end(), [](const ItemReport& i) { return i.saved; });
+    if (stopped() || !anything) {
+        files.RemoveParts();
+        index.Discard();
+        result.outcome = diskFull ? RunOutcome::Failed : (aborted || events.Cancelled()) ? RunOutcome::Cancelled : RunOutcome::Failed;
+        result.seconds = SecondsSince(start);
+        return result;
+    }
+
+    events.Status("Finalisation sauvegarde");
+    const bool warnings = std::any_of(result.problems.begin(), result.problems.end(), [](const Problem& p) { return IsWarning(p.kind); });
+    result.outcome = warnings ? RunOutcome::DoneWithWarnings : RunOutcome::Done;
+    result.seconds = SecondsSince(start);
+
+    const std::string indexPath = IndexFilePath(folder, stem);
+    const std::string logPath = LogPathOf(indexPath);
+    files.Add(logPath);
+    DWORD error = 0;
+    std::error_code logError = WriteLog(PartPath(logPath), BackupLogLines(request, result, startText));
+    if (logError) error = DWORD(logError.value());
+    if (!logError && files.GiveNames(error)) {
+        index.Set(kIndexSectionGeneral, kIndexKeyName, request.name);
+        index.Set(kIndexSectionGeneral, kIndexKeyDate, LocalDateTimeText());
+        if (std::error_code indexError = index.Commit()) {
+            error = DWORD(indexError.value());
+        } else {
+            result.indexPath = indexPath;
+            result.logPath = logPath;
+            index.Discard();
+            return result;
+        }
+    }
+    // Nothing usable: no index. A full disk takes back everything the run wrote.
+    if (IsDiskFullCode(error)) {
+        result.Add(K::DiskFull, indexPath, ErrorText(error));
+        files.RemoveParts();
+        files.RemoveFinal();
+    } else {
+        result.Add(K::IndexFailed, indexPath, ErrorText(error));
+        files.RemoveParts();
+        DeleteFileW(Widen(logPath).c_str());
+    }
     index.Discard();
+    result.outcome = RunOutcome::Failed;
+    return result;
 }
 
 }  // namespace bv

@@ -1,12 +1,16 @@
 #pragma once
-// Writing one backup set from the two source lists.
-#include <functional>
+// Writing one backup set from the two source lists. Knows no window: progress, cancel and the
+// file-limit question go through RunEvents; everything that went wrong comes back in the
+// RunResult, and the set's log lies beside its index.
 #include <string>
 #include <vector>
 
+#include "engine/run_events.h"
+#include "engine/run_result.h"
+
 namespace bv {
 
-// The most files a folder may hold to be archived without asking the user.
+// The most files a folder may hold to be archived without asking.
 inline constexpr long long kFileLimit = 65500;
 
 struct BackupRequest {
@@ -16,17 +20,20 @@ struct BackupRequest {
     std::vector<std::string> keys;    // lines of the key list
     int level = 9;                    // compression level 0..9
     std::string comment;              // archive comment
-    // Rewrites line i of the folder list (it gets a trailing separator as the run reaches it).
-    std::function<void(size_t index, const std::string& line)> setFolderLine;
+    // Written into the set's log.
+    std::string programVersion;
+    std::string settingsSource;       // where the lists and options came from
 };
 
 // Number of files below `folder`, never through junctions or symbolic links; 0 when it
 // cannot be listed.
 long long CountFiles(const std::string& folder);
 
-// Runs the whole backup with the engine callbacks and the cancel flag; everything is
-// reported to the user. Nothing happens when both lists are empty or a callback is missing.
-void CreateBackup(BackupRequest request);
+// Runs the whole backup. Every archive and export is written under a temporary name and
+// flushed; only when all of them are there do they get their names, then the log, and the
+// index last. Cancel, a full disk or a set with nothing in it leave no file of the run.
+// Ends Done, DoneWithWarnings (something left out), Failed (no index) or Cancelled.
+RunResult CreateBackup(const BackupRequest& request, const RunEvents& events);
 
 // The present local date and time as the user's settings show it (short date, long time;
 // the time is left out at midnight).

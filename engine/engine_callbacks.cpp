@@ -1,10 +1,12 @@
 #include "engine/engine_callbacks.h"
 
+#include <atomic>
+
 namespace bv {
 
 namespace {
 EngineCallbacks g_callbacks;
-bool g_cancel = false;
+std::atomic<bool> g_cancel{false};
 }  // namespace
 
 void SetEngineCallbacks(StatusCallback status, ProgressCallback step, ProgressCallback total) {

@@ -8,8 +8,8 @@
 namespace bv {
 
 namespace {
-int RunRegistryTool(const std::string& parameters) {
-    return RunAndWait(RegistryToolPath(), parameters, true, 0);
+int RunRegistryTool(const std::string& parameters, std::string* failure) {
+    return RunAndWait(RegistryToolPath(), parameters, true, 0, failure);
 }
 }  // namespace
 
@@ -23,16 +23,20 @@ std::string ImportParameters(const std::string& regFile) { return "IMPORT " + Qu
 
 std::string DeleteParameters(const std::string& keyPath) { return "delete " + QuoteArgument(keyPath) + " /f"; }
 
-int ExportKey(const std::string& keyPath, const std::string& regFile) {
+int ExportKey(const std::string& keyPath, const std::string& regFile, std::string* failure) {
     if (FileExists(regFile)) {
         DeleteFileW(Widen(regFile).c_str());
         if (FileExists(regFile)) return kRunFailed;
     }
-    return RunRegistryTool(ExportParameters(keyPath, regFile));
+    return RunRegistryTool(ExportParameters(keyPath, regFile), failure);
 }
 
-int ImportKeyFile(const std::string& regFile) { return RunRegistryTool(ImportParameters(regFile)); }
+int ImportKeyFile(const std::string& regFile, std::string* failure) {
+    return RunRegistryTool(ImportParameters(regFile), failure);
+}
 
-int DeleteKey(const std::string& keyPath) { return RunRegistryTool(DeleteParameters(keyPath)); }
+int DeleteKey(const std::string& keyPath, std::string* failure) {
+    return RunRegistryTool(DeleteParameters(keyPath), failure);
+}
 
 }  // namespace bv

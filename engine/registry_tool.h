@@ -19,8 +19,9 @@ std::string DeleteParameters(const std::string& keyPath);
 // Removes an existing regFile first: the tool would otherwise ask whether to overwrite it and,
 // with no input to read, wait forever. When the old file cannot be removed, the tool is not
 // run and the result is kRunFailed.
-int ExportKey(const std::string& keyPath, const std::string& regFile);
-int ImportKeyFile(const std::string& regFile);
-int DeleteKey(const std::string& keyPath);
+// `failure`, when given, receives the message of a tool that could not be started.
+int ExportKey(const std::string& keyPath, const std::string& regFile, std::string* failure = nullptr);
+int ImportKeyFile(const std::string& regFile, std::string* failure = nullptr);
+int DeleteKey(const std::string& keyPath, std::string* failure = nullptr);
 
 }  // namespace bv

@@ -1,6 +1,5 @@
 #include "engine/run_and_wait.h"
 #include "engine/engine_msg.h"
-#include "win/message_box.h"
 #include "win/message_pump.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -44,7 +43,8 @@ int WaitForExit(HANDLE process, int timeoutMs) {
 
 }  // namespace
 
-int RunAndWait(const std::string& program, const std::string& parameters, bool hidden, int timeoutMs) {
+int RunAndWait(const std::string& program, const std::string& parameters, bool hidden, int timeoutMs,
+               std::string* failure) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (hidden) {
@@ -61,7 +61,7 @@ int RunAndWait(const std::string& program, const std::string& parameters, bool h
     // another program found at a prefix of it.
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &info)) {
-        ShowMessage(MsgKind::Error, LoadMsg(IDS_CANNOT_RUN) + program);
+        if (failure) *failure = LoadMsg(IDS_CANNOT_RUN) + program;
         return kRunFailed;
     }
     UniqueHandle process(info.hProcess);

@@ -10,8 +10,11 @@ inline constexpr int kRunFailed = 9999;
 // Runs `program` with `parameters` (already quoted as the program expects them) and returns
 // its exit code. Hidden: no window and no standard input, output or error handles.
 // timeoutMs > 0 ends the child after that many milliseconds of waiting and returns kRunFailed;
-// 0 waits as long as it takes. Pending window messages are processed every 100 ms; a child that
-// cannot be started is reported in a message box ("Erreur") and gives kRunFailed.
-int RunAndWait(const std::string& program, const std::string& parameters, bool hidden, int timeoutMs);
+// 0 waits as long as it takes. Pending messages of the calling thread are processed every
+// 100 ms (nothing happens there on a worker thread without windows). A child that cannot be
+// started gives kRunFailed and, when `failure` is given, the message that says so there;
+// nothing is shown.
+int RunAndWait(const std::string& program, const std::string& parameters, bool hidden, int timeoutMs,
+               std::string* failure = nullptr);
 
 }  // namespace bv

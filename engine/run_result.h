@@ -3,6 +3,7 @@
 // the way. The window turns it into its messages; the command line into text and an exit code.
 // Knows no window.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,16 +44,38 @@ struct Problem {
         // verification
         EntryDamaged,         // an archive entry that does not inflate or match its CRC
         Other,
+        // backup side, continued
+        FolderSkipped,        // a folder over the file limit, left out by the answer Ignore
+        PrivilegeFailed,      // the backup privilege could not be switched (detail: why)
+        DiskFull,             // the destination ran out of space: the run stopped, nothing kept
+        NothingToSave,        // both lists empty
     };
     std::string item;
     Kind kind = Kind::Other;
     std::string detail;
 };
 
+// What became of one line of a source list (a folder or a key), for the set's log.
+struct ItemReport {
+    enum class Kind { Folder, Key };
+    Kind kind = Kind::Folder;
+    std::size_t index = 0;       // position in its list
+    std::string source;          // the folder (with its separator) or the key path
+    std::string file;            // the archive or export written; empty when none was kept
+    bool saved = false;
+    long long files = 0;         // files archived
+    std::uint64_t bytesBefore = 0;  // bytes read (a key: the export's size)
+    std::uint64_t bytesAfter = 0;   // bytes written
+    double seconds = 0;
+};
+
 struct RunResult {
     RunOutcome outcome = RunOutcome::Done;
     std::vector<Problem> problems;
     double seconds = 0;  // wall time of the run
+    std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)
+    std::string indexPath;          // the set's index file, once written
+    std::string logPath;            // the set's log, once written
 
     void Add(Problem::Kind kind, std::string item, std::string detail = {}) {
         problems.push_back({std::move(item), kind, std::move(detail)});

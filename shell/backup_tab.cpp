@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "base/backup_names.h"
-#include "engine/backup_messages.h"
 #include "engine/create_backup.h"
-#include "engine/engine_callbacks.h"
+#include "engine/path_checks.h"
+#include "shell/background_run.h"
+#include "shell/backup_msg.h"
+#include "shell/backup_report.h"
 #include "shell/list_lines.h"
 #include "shell/main_window.h"
+#include "shell/program_version.h"
 #include "shell/resource.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
@@ -21,12 +24,35 @@ int CompressionLevel(const std::string& text) {
     return text.size() > 2 ? 9 : std::min(std::stoi(text), 9);
 }
 
+FileLimitAnswer AskFileLimit(const std::string& folder, long long count) {
+    std::string text = FormatMsg(LoadMsg(IDS_TOO_MANY_FILES), {folder, std::to_string(count)});
+    int answer = ShowMessageBox(text, "Attention", MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer == IDABORT) return FileLimitAnswer::Abort;
+    if (answer == IDRETRY) return FileLimitAnswer::Retry;
+    return FileLimitAnswer::Ignore;
+}
+
 namespace {
 
 // A value below the spin box's minimum becomes 0 at once.
 void seCompressLevelChange(TfmMain& form) {
     std::string text = form.Text(IDC_seCompressLevel);
     if (!text.empty() && text[0] == '-') form.SetText(IDC_seCompressLevel, "0");
+}
+
+std::string VersionOrNothing() {
+    try {
+        return ProgramVersion();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Each folder line the run reached now ends with a separator, as the index names it.
+void MarkReachedLines(TfmMain& form, const RunResult& result) {
+    for (const ItemReport& item : result.items)
+        if (item.kind == ItemReport::Kind::Folder)
+            SetListLine(form.Item(IDC_lbDirForSave), item.index, WithTrailingSeparator(item.source));
 }
 
 }  // namespace
@@ -45,17 +71,23 @@ void btMakeSaveClick(TfmMain& form) {
     request.keys = ListLines(form.Item(IDC_lbKeyForSave));
     request.level = CompressionLevel(form.Text(IDC_seCompressLevel));
     request.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
-    request.setFolderLine = [&form](size_t index, const std::string& line) {
-        SetListLine(form.Item(IDC_lbDirForSave), index, line);
-    };
+    request.programVersion = VersionOrNothing();
+    request.settingsSource = "Brimvault";
+    if (request.folders.empty() && request.keys.empty()) return;
 
+    RunView view;
+    view.status = ShowStatus;
+    view.stepProgress = ShowStepProgress;
+    view.totalProgress = ShowTotalProgress;
+    view.fileLimit = AskFileLimit;
     form.SwitchProgressState();
-    struct LeaveProgress {
-        TfmMain& form;
-        ~LeaveProgress() { form.SwitchProgressState(); }
-    } leave{form};
-    SetEngineCallbacks(ShowStatus, ShowStepProgress, ShowTotalProgress);
-    CreateBackup(std::move(request));
+    bool started = StartBackgroundRun([request](const RunEvents& events) { return CreateBackup(request, events); },
+                                      std::move(view), [&form](RunResult result) {
+                                          MarkReachedLines(form, result);
+                                          form.SwitchProgressState();
+                                          ShowBackupResult(result);
+                                      });
+    if (!started) form.SwitchProgressState();
 }
 
 void RegisterBackupTab(TfmMain& form) {

@@ -1,5 +1,8 @@
 #pragma once
 #include <string>
+
+#include "engine/run_events.h"
+
 namespace bv {
 class TfmMain;
 // "Créer la sauvegarde" and the compression level box.
@@ -7,4 +10,6 @@ void RegisterBackupTab(TfmMain& form);
 void btMakeSaveClick(TfmMain& form);
 // The compression level of the spin box's text: non-numeric counts as 0, held to 0..9.
 int CompressionLevel(const std::string& text);
+// The file-limit question (Abort, Retry, Ignore; Retry the default).
+FileLimitAnswer AskFileLimit(const std::string& folder, long long count);
 }  // namespace bv

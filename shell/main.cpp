@@ -4,6 +4,7 @@
 #include <exception>
 #include <ole2.h>
 
+#include "shell/command_run.h"
 #include "shell/main_window.h"
 #include "shell/features.h"
 #include "win/message_box.h"
@@ -14,15 +15,32 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The program may be started from a download folder: never load DLLs from there.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 
-    SetLastError(0);
+    // A command line runs without the window and beside it, never through the single instance.
+    bv::CommandRequest command = bv::ParseCommandLine(bv::ProgramArguments());
+    if (command.kind != bv::CommandKind::Window) {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        try {
+            return bv::RunCommandLine(command, instance);
+        } catch (const std::exception&) {
+            return 2;
+        }
+    }
+
+    // "Brimvault" tells the updater that the program runs (a command-line run holds it too);
+    // whether a window runs already is told by the window's own mutex, so a window still opens
+    // while a scheduled backup works.
     bv::UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
+    SetLastError(0);
+    bv::UniqueHandle windowMutex(CreateMutexW(nullptr, FALSE, L"Brimvault window"));
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
         if (HWND running = FindWindowW(nullptr, L"Brimvault")) {
             ShowWindow(running, SW_RESTORE);
             SetForegroundWindow(running);
         }
-        mutex.release();  // the process ends; the system closes it
+        mutex.release();  // the process ends; the system closes them
+        windowMutex.release();
         return 0;
     }
 

@@ -7,6 +7,7 @@
 
 #include "build_config.h"
 #include "engine/engine_callbacks.h"
+#include "shell/background_run.h"
 #include "shell/main_msg.h"
 #include "shell/program_version.h"
 #include "shell/resource.h"
@@ -306,6 +307,7 @@ void TfmMain::btCancelClick() {
     }
     // The archive engine reads the same flag between blocks, so this also stops it.
     RequestCancel();
+    CancelBackgroundRun();
     SetText(IDC_lStatus, LoadMsg(IDS_CANCELLING));
 }
 

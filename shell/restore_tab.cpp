@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "engine/backup_restore.h"
-#include "engine/backup_sets.h"
 #include "engine/engine_callbacks.h"
-#include "engine/pick_folder.h"
+#include "shell/pick_folder.h"
 #include "engine/recycle_bin.h"
+#include "shell/backup_list.h"
 #include "shell/main_msg.h"
 #include "shell/main_window.h"
 #include "shell/restore_report.h"
@@ -96,15 +96,15 @@ private:
 
     void btRestoreSaveClick() {
         int selected = Selected();
-        const auto& found = FoundIndexList();
-        if (selected < 0 || size_t(selected) >= found.size()) return;
+        std::string indexPath = IndexPathAt(selected, Folder());
+        if (indexPath.empty()) return;
         int length = int(SendMessageW(List(), LB_GETTEXTLEN, selected, 0));
         std::wstring line(size_t(length > 0 ? length : 0) + 1, L'\0');
         SendMessageW(List(), LB_GETTEXT, selected, LPARAM(line.data()));
         line.resize(wcslen(line.c_str()));
 
         RestoreRequest request;
-        request.indexPath = WithTrailingSeparator(Folder()) + found[size_t(selected)];
+        request.indexPath = indexPath;
         request.options = {form_.Checked(IDC_cbCleanDirBeforeRestore), form_.Checked(IDC_cbEraseFileOnRestore),
                            form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore)};
         // The user sees which folders and keys will be emptied before saying yes.

@@ -1,7 +1,7 @@
 #include "shell/source_lists.h"
 
 #include "engine/path_checks.h"
-#include "engine/pick_folder.h"
+#include "shell/pick_folder.h"
 #include "engine/registry_keys.h"
 #include "shell/list_lines.h"
 #include "shell/main_msg.h"

@@ -125,7 +125,8 @@ class BackupTest(unittest.TestCase):
         stem = inis[0][:-4]
         self.assertRegex(stem, r"^Essai-\d{10}$")
         self.assertEqual(sorted(os.listdir(dest)),
-                         sorted([stem + ".ini", stem + "1.zip", stem + "2.zip", stem + "0.reg", stem + "1.reg"]))
+                         sorted([stem + ".ini", stem + ".log", stem + "1.zip", stem + "2.zip", stem + "0.reg",
+                                 stem + "1.reg"]))
 
         # Index file: exact layout, ANSI code page (these paths hold no character outside it).
         with open(os.path.join(dest, stem + ".ini"), "rb") as f:

@@ -310,7 +310,8 @@ class RestoreTest(unittest.TestCase):
         trash = trash_files_folder()
         beta = stem_of(f"{TAG}Beta")
         beta_files = files_of(beta)
-        self.assertEqual(len(beta_files), 5)  # index, two archives, two exports
+        self.assertEqual(len(beta_files), 6)  # index, log, two archives, two exports
+        self.assertIn(beta + ".log", beta_files)
         delete_line(f"{TAG}Beta")
         self.assertEqual(files_of(beta), [])
         self.assertEqual(sorted(f for f in os.listdir(trash) if f.startswith(beta)), beta_files)

@@ -40,15 +40,14 @@ TEST(SetBackupPrivilege, EnablesAndDisablesThePrivilege) {
     EXPECT_TRUE(answerer.Seen().empty());
 }
 
-TEST(SetBackupPrivilege, SaysWhenTheTokenCannotBeOpened) {
+TEST(SetBackupPrivilege, SaysWhyTheTokenCannotBeOpenedWithoutABox) {
     // An event is no process: its token cannot be opened.
     bv::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     bv::test::BoxAnswerer answerer;
-    EXPECT_FALSE(bv::SetBackupPrivilege(event.get(), true));
-    auto seen = answerer.Seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].caption, "Erreur");
-    EXPECT_EQ(seen[0].text, "Impossible d'ouvrir les droits.");
+    std::string failure;
+    EXPECT_FALSE(bv::SetBackupPrivilege(event.get(), true, &failure));
+    EXPECT_EQ(failure, "Impossible d'ouvrir les droits.");
+    EXPECT_TRUE(answerer.Seen().empty());
 }
 
 TEST(SetBackupPrivilege, MessagesComeFromTheStringTable) {

@@ -1,5 +1,6 @@
 // Listing and deleting backup sets, the recycle bin and the folder tree delete, under Wine.
 #include "engine/backup_sets.h"
+#include "shell/backup_list.h"
 #include "engine/folder_tree.h"
 #include "engine/recycle_bin.h"
 #include "engine/tests/box_answerer.h"
@@ -262,6 +263,37 @@ TEST(DeleteAllBackups, AsksOnceThenDeletesEverySetListed) {
     Sleep(100);
     EXPECT_TRUE(list.Lines().empty());
     EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST(FindBackupSets, GivesIndexPathNameDateAndLine) {
+    ScratchFolder folder;
+    const std::string& d = folder.path();
+    WriteFileBytes(d + "A-1.ini", kIndexText);
+    WriteFileBytes(d + "c-3.ini", "[General]\r\nName=NoDate\r\n");
+    std::vector<bv::BackupSet> sets;
+    ASSERT_EQ(bv::FindBackupSets(d, sets), bv::ListOutcome::Listed);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].indexPath, d + "A-1.ini");
+    EXPECT_EQ(sets[0].name, "Alpha");
+    EXPECT_EQ(sets[0].date, "14/12/2008 13:40:05");
+    EXPECT_EQ(sets[0].line, "Alpha 14/12/2008 13:40:05");
+    // Without its separator too; a missing folder says so and gives nothing.
+    std::string noSeparator = d.substr(0, d.size() - 1);
+    ASSERT_EQ(bv::FindBackupSets(noSeparator, sets), bv::ListOutcome::Listed);
+    EXPECT_EQ(sets.size(), 1u);
+    EXPECT_EQ(bv::FindBackupSets(d + "absent", sets), bv::ListOutcome::FolderMissing);
+    EXPECT_TRUE(sets.empty());
+}
+
+TEST(DeleteBackupSet, RemovesTheSetOfAnIndexPathAndItsLog) {
+    RecyclePreference forGood(false);
+    ScratchFolder folder;
+    const std::string& d = folder.path();
+    for (const char* name : {"S-1797000000.ini", "S-1797000000.log", "S-17970000000.zip", "T-1797000000.ini"})
+        WriteFileBytes(d + name, kIndexText);
+    EXPECT_TRUE(bv::DeleteBackupSet(d + "S-1797000000.ini"));
+    EXPECT_EQ(FolderContent(d), std::vector<std::string>{"T-1797000000.ini"});
+    EXPECT_FALSE(bv::DeleteBackupSet(d + "S-1797000000.ini"));
 }
 
 TEST(RecycleBin, DeletedSetArrivesInTheDesktopTrash) {

@@ -45,15 +45,14 @@ TEST(RunAndWait, ProgramPathWithBlanksStartsThatProgram) {
     EXPECT_EQ(bv::test::ReadFileBytes(report), "un\n--\n\n==\nun\n--\n");
 }
 
-TEST(RunAndWait, MissingProgramGives9999AndSaysSo) {
+TEST(RunAndWait, MissingProgramGives9999AndSaysSoToTheCaller) {
     bv::test::ScratchFolder folder;
     std::string missing = folder.path() + "absent.exe";
     bv::test::BoxAnswerer answerer;
-    EXPECT_EQ(bv::RunAndWait(missing, "EXPORT x y", true, 0), bv::kRunFailed);
-    auto seen = answerer.Seen();
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].caption, "Erreur");
-    EXPECT_EQ(seen[0].text, "Impossible d'executer l'application " + missing);
+    std::string failure;
+    EXPECT_EQ(bv::RunAndWait(missing, "EXPORT x y", true, 0, &failure), bv::kRunFailed);
+    EXPECT_EQ(failure, "Impossible d'executer l'application " + missing);
+    EXPECT_TRUE(answerer.Seen().empty());
 }
 
 TEST(RunAndWait, ChildStillRunningAtTheTimeOutIsEndedWith9999) {

@@ -4,6 +4,8 @@
 //   args FILE ...       writes the arguments after FILE to FILE, as the C runtime and
 //                       CommandLineToArgvW read them, and ends with their count
 //   handles FILE        writes what the child got as standard handles and window state
+//   lock FILE MS        holds FILE open without sharing for MS milliseconds (ends with 0, or 1
+//                       when it cannot be opened)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -66,5 +68,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (command == L"args" && argc >= 3) return WriteArgs(argc, argv);
     if (command == L"handles" && argc >= 3) return WriteHandles(argv[2]);
+    if (command == L"lock" && argc >= 4) {
+        HANDLE file = CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 1;
+        Sleep(DWORD(_wtoi(argv[3])));
+        CloseHandle(file);
+        return 0;
+    }
     return 101;
 }

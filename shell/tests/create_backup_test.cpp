@@ -1,20 +1,29 @@
-// A backup run through the real engine, registry and reg.exe of Wine, with its boxes answered.
+// A backup run through the real engine, registry and reg.exe of Wine, seen through its result,
+// its events and the files it leaves.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/ini_document.h"
+#include "base/path_text.h"
+#include "engine/backup_log.h"
 #include "engine/create_backup.h"
-#include "shell/backup_tab.h"
-#include "engine/engine_callbacks.h"
+#include "engine/run_leftovers.h"
 #include "engine/tests/box_answerer.h"
 #include "engine/tests/scratch_folder.h"
 #include "engine/tests/test_registry.h"
+#include "shell/backup_report.h"
+#include "shell/backup_tab.h"
 #include "win/text.h"
+#include "win/unique_handle.h"
 
 namespace {
 
+using bv::Problem;
+using bv::RunOutcome;
 using bv::test::BoxAnswerer;
 using bv::test::ScratchFolder;
 
@@ -27,6 +36,7 @@ std::vector<std::string> FilesIn(const std::string& folder) {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(bv::Narrow(found.cFileName));
     } while (FindNextFileW(find, &found));
     FindClose(find);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -34,12 +44,30 @@ bool Exists(const std::string& path) { return GetFileAttributesW(bv::Widen(path)
 
 void MakeFile(const std::string& path, const std::string& bytes) { bv::test::WriteFileBytes(path, bytes); }
 
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string FileEndingWith(const std::vector<std::string>& files, const std::string& tail) {
+    for (const auto& f : files)
+        if (EndsWith(f, tail)) return f;
+    return {};
+}
+
+std::vector<Problem::Kind> KindsOf(const bv::RunResult& result) {
+    std::vector<Problem::Kind> kinds;
+    for (const auto& p : result.problems) kinds.push_back(p.kind);
+    return kinds;
+}
+
 class CreateBackupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        statuses.clear();
-        bv::SetEngineCallbacks([this](const std::string& text) { statuses.push_back(text); onStatus(text); },
-                               [](int, int) {}, [](int, int) {});
+    CreateBackupTest() {
+        events.status = [this](const std::string& text) {
+            statuses.push_back(text);
+            onStatus(text);
+        };
+        events.cancelRequested = [this] { return cancel; };
     }
     bv::BackupRequest Request(std::vector<std::string> folders, std::vector<std::string> keys) {
         bv::BackupRequest request;
@@ -49,52 +77,69 @@ protected:
         request.keys = std::move(keys);
         request.level = 6;
         request.comment = "Créé avec Brimvault";
-        request.setFolderLine = [this](size_t i, const std::string& line) { rewritten.emplace_back(i, line); };
+        request.programVersion = "1.0.1.21";
+        request.settingsSource = "réglages.ini";
         return request;
     }
     std::string Dest() { return work.path() + "dest\\"; }
+    std::string MakeFolder(const std::string& name, const std::string& content = "contenu") {
+        std::string folder = work.path() + name + "\\";
+        CreateDirectoryW(bv::Widen(folder).c_str(), nullptr);
+        if (!content.empty()) MakeFile(folder + "x.txt", content);
+        return folder;
+    }
 
     ScratchFolder work{"bv backup run"};
+    bv::RunEvents events;
+    bool cancel = false;
     std::vector<std::string> statuses;
-    std::vector<std::pair<size_t, std::string>> rewritten;
     std::function<void(const std::string&)> onStatus = [](const std::string&) {};
 };
 
-TEST_F(CreateBackupTest, MakesArchivesExportsAndTheIndex) {
+TEST_F(CreateBackupTest, MakesArchivesExportsTheLogAndTheIndexAndSaysWhatWasLeftOut) {
     std::string folder = work.path() + "Données été";
     CreateDirectoryW(bv::Widen(folder).c_str(), nullptr);
     CreateDirectoryW(bv::Widen(folder + "\\sous dossier").c_str(), nullptr);
     MakeFile(folder + "\\a.txt", "alpha alpha alpha");
     MakeFile(folder + "\\sous dossier\\b.bin", std::string(5000, 'b'));
+    MakeFile(folder + "\\verrou.txt", "locked");
     SetFileAttributesW(bv::Widen(folder + "\\a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    // Held without sharing: the archive engine cannot read it.
+    bv::UniqueFile lock(CreateFileW(bv::Widen(folder + "\\verrou.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
     bv::test::TestKey key(" with blanks");
     bv::test::SetString(key.subKey(), L"Valeur", L"texte");
     std::string missingKey = "HKEY_CURRENT_USER\\Software\\BrimvaultMissingKey";
+    std::string absent = work.path() + "absent";
 
     BoxAnswerer answer(IDOK);
-    bv::CreateBackup(Request({work.path() + "absent", folder}, {missingKey, key.path()}));
-    auto boxes = answer.Seen();
+    bv::RunResult result = bv::CreateBackup(Request({absent, folder}, {missingKey, key.path()}), events);
+    EXPECT_TRUE(answer.Seen().empty());  // the engine shows nothing
 
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "Erreur");
-    EXPECT_EQ(boxes[0].text, "Impossible de sauvegarder la caf de registre \"" + missingKey + "\"");
-    EXPECT_EQ(boxes[1].caption, "Information");
-    EXPECT_EQ(boxes[1].text.rfind("Sauvegarde terminé en 00 H 00 Min ", 0), 0u) << boxes[1].text;
-
-    ASSERT_EQ(rewritten.size(), 2u);
-    EXPECT_EQ(rewritten[1].second, folder + "\\");
+    EXPECT_EQ(result.outcome, RunOutcome::DoneWithWarnings);
+    EXPECT_EQ(KindsOf(result), (std::vector<Problem::Kind>{Problem::Kind::FolderMissing, Problem::Kind::FileLeftOut,
+                                                           Problem::Kind::KeyMissing}));
+    EXPECT_EQ(result.problems[0].item, absent + "\\");
+    EXPECT_EQ(result.problems[1].item, folder + "\\verrou.txt");
+    EXPECT_EQ(result.problems[2].item, missingKey);
+    ASSERT_EQ(result.items.size(), 4u);
+    EXPECT_FALSE(result.items[0].saved);
+    EXPECT_TRUE(result.items[1].saved);
+    EXPECT_EQ(result.items[1].files, 2);
+    EXPECT_EQ(result.items[1].bytesBefore, 17u + 5000u + 6u);
+    EXPECT_GT(result.items[1].bytesAfter, 0u);
+    EXPECT_TRUE(result.items[3].saved);
 
     std::vector<std::string> files = FilesIn(Dest());
-    ASSERT_EQ(files.size(), 3u);
-    std::string ini;
-    for (auto& f : files)
-        if (f.size() > 4 && f.substr(f.size() - 4) == ".ini") ini = f;
+    ASSERT_EQ(files.size(), 4u) << ::testing::PrintToString(files);
+    std::string ini = FileEndingWith(files, ".ini");
     ASSERT_FALSE(ini.empty());
     std::string stem = ini.substr(0, ini.size() - 4);
     EXPECT_EQ(stem.rfind("Test-", 0), 0u);
-    EXPECT_TRUE(Exists(Dest() + stem + "1.zip"));
-    EXPECT_FALSE(Exists(Dest() + stem + "0.zip"));
-    EXPECT_TRUE(Exists(Dest() + stem + "1.reg"));
+    EXPECT_EQ(files, (std::vector<std::string>{stem + ".ini", stem + ".log", stem + "1.reg", stem + "1.zip"}));
+    EXPECT_EQ(result.indexPath, Dest() + stem + ".ini");
+    EXPECT_EQ(result.logPath, Dest() + stem + ".log");
 
     bv::IniDocument index = bv::IniDocument::Open(Dest() + ini);
     EXPECT_EQ(index.SectionNames(), (std::vector<std::string>{"Dirs", "Keys", "General"}));
@@ -103,46 +148,180 @@ TEST_F(CreateBackupTest, MakesArchivesExportsAndTheIndex) {
     EXPECT_EQ(index.Keys("Keys"), std::vector<std::string>{stem + "1"});
     EXPECT_EQ(index.GetOr("Keys", stem + "1", ""), key.path());
     EXPECT_EQ(index.GetOr("General", "Name", ""), "Test");
-    EXPECT_FALSE(index.GetOr("General", "Date", "").empty());
+
+    std::string log = bv::test::ReadFileBytes(result.logPath);
+    ASSERT_EQ(log.rfind("\xEF\xBB\xBF", 0), 0u);
+    for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1))
+        ASSERT_EQ(log[at - 1], '\r') << "bare line feed at " << at;
+    for (const std::string& named : std::vector<std::string>{absent + "\\\": non sauvegardé (dossier introuvable)", folder + "\\\": 2 fichiers",
+                                     missingKey + "\": non sauvegardée (clef introuvable)", key.path() + "\": ",
+                                     "Fichier non sauvegardé: " + folder + "\\verrou.txt (lecture impossible)",
+                                     "Version du programme: 1.0.1.21", "Réglages: réglages.ini",
+                                     "Total: 2 éléments sauvegardés sur 4, 2 fichiers"})
+        EXPECT_NE(log.find(named), std::string::npos) << named << "\n" << log;
+    EXPECT_TRUE(EndsWith(log, "Code de sortie: 1\r\n")) << log;
 }
 
-TEST_F(CreateBackupTest, EmptyFolderIsReportedAndNoIndexWritten) {
-    std::string folder = work.path() + "vide\\";
-    CreateDirectoryW(bv::Widen(folder).c_str(), nullptr);
-    BoxAnswerer answer(IDOK);
-    bv::CreateBackup(Request({folder}, {}));
-    auto boxes = answer.Seen();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Impossible de sauvegarder le dossier \"" + folder + "\"");
+TEST_F(CreateBackupTest, EverythingSavedIsDone) {
+    std::string folder = MakeFolder("plein");
+    bv::RunResult result = bv::CreateBackup(Request({folder}, {}), events);
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_TRUE(result.problems.empty());
+    std::string log = bv::test::ReadFileBytes(result.logPath);
+    EXPECT_TRUE(EndsWith(log, "Code de sortie: 0\r\n")) << log;
+}
+
+TEST_F(CreateBackupTest, EmptyFolderFailsAndLeavesNothing) {
+    std::string folder = MakeFolder("vide", "");
+    bv::RunResult result = bv::CreateBackup(Request({folder}, {}), events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::FolderEmpty});
+    EXPECT_TRUE(result.indexPath.empty());
     EXPECT_TRUE(FilesIn(Dest()).empty());
 }
 
 TEST_F(CreateBackupTest, BothListsEmptyTouchNothing) {
-    BoxAnswerer answer(IDOK);
-    bv::CreateBackup(Request({}, {}));
-    EXPECT_TRUE(answer.Seen().empty());
+    bv::RunResult result = bv::CreateBackup(Request({}, {}), events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
     EXPECT_FALSE(Exists(Dest()));
     EXPECT_TRUE(statuses.empty());
 }
 
+TEST_F(CreateBackupTest, DestinationThatCannotBeMadeFails) {
+    MakeFile(work.path() + "fichier", "x");
+    bv::BackupRequest request = Request({MakeFolder("a")}, {});
+    request.destination = work.path() + "fichier\\dessous";
+    bv::RunResult result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::DestinationFailed});
+}
+
 TEST_F(CreateBackupTest, CancelDuringTheSecondFolderLeavesNoFileOfTheRun) {
     std::vector<std::string> folders;
-    for (int i = 0; i < 3; ++i) {
-        std::string folder = work.path() + "f" + std::to_string(i) + "\\";
-        CreateDirectoryW(bv::Widen(folder).c_str(), nullptr);
-        MakeFile(folder + "x.txt", std::string(100000, char('a' + i)));
-        folders.push_back(folder);
-    }
+    for (int i = 0; i < 3; ++i) folders.push_back(MakeFolder("f" + std::to_string(i), std::string(100000, char('a' + i))));
     onStatus = [&](const std::string& text) {
-        if (text == "Sauvegarde dossier: " + folders[1]) bv::RequestCancel();
+        if (text == "Sauvegarde dossier: " + folders[1]) cancel = true;
     };
-    BoxAnswerer answer(IDOK);
-    bv::CreateBackup(Request(folders, {}));
-    EXPECT_TRUE(answer.Seen().empty());
+    bv::RunResult result = bv::CreateBackup(Request(folders, {}), events);
+    EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
     EXPECT_TRUE(FilesIn(Dest()).empty());
+    // The folder being archived when the run stopped was reached: the window marks its line.
+    ASSERT_EQ(result.items.size(), 2u);
+    EXPECT_EQ(result.items[1].source, folders[1]);
+    EXPECT_FALSE(result.items[1].saved);
     for (auto& s : statuses) EXPECT_NE(s, "Sauvegarde dossier: " + folders[2]);
-    bv::ResetCancel();
 }
+
+TEST_F(CreateBackupTest, FilesKeepTemporaryNamesUntilTheIndexIsDue) {
+    bv::test::TestKey key;
+    bv::test::SetString(key.subKey(), L"Valeur", L"texte");
+    std::vector<std::string> seen;
+    onStatus = [&](const std::string& text) {
+        if (text.rfind("Sauvegarde clefs: ", 0) == 0 || text == "Finalisation sauvegarde") seen = FilesIn(Dest());
+    };
+    bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {key.path()}), events);
+    ASSERT_EQ(result.outcome, RunOutcome::Done);
+    std::string stem = bv::ExtractFileName(result.indexPath);
+    stem.resize(stem.size() - 4);
+    // At "Finalisation": the archive and the export, both under their temporary names, and the
+    // marker of the working run; no index yet.
+    EXPECT_EQ(seen, (std::vector<std::string>{stem + ".part", stem + "0.reg.part", stem + "0.zip.part"}));
+    EXPECT_EQ(FilesIn(Dest()), (std::vector<std::string>{stem + ".ini", stem + ".log", stem + "0.reg", stem + "0.zip"}));
+}
+
+TEST_F(CreateBackupTest, LeftoversOfAKilledRunGoAtTheNextRunButNotThoseOfARunAtWork) {
+    CreateDirectoryW(bv::Widen(Dest()).c_str(), nullptr);
+    const std::vector<std::string> leftovers = {"Old-1797000000.part", "Old-17970000000.zip.part",
+                                                "Old-17970000001.reg.part", "Old-1797000000.ini.tmp",
+                                                "Old-1797000000.log.part"};
+    const std::vector<std::string> kept = {"Keep-17970000000.zip", "notes.zip.part", "Live-17970000010.zip.part",
+                                           "Live-1797000001.part"};
+    for (const auto& name : leftovers) MakeFile(Dest() + name, "x");
+    for (const auto& name : kept) {
+        if (name != "Live-1797000001.part") MakeFile(Dest() + name, "x");
+    }
+    bv::RunMarker atWork(Dest(), "Live-1797000001");
+    ASSERT_TRUE(atWork.held());
+
+    bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {}), events);
+    ASSERT_EQ(result.outcome, RunOutcome::Done);
+    std::vector<std::string> files = FilesIn(Dest());
+    for (const auto& name : leftovers) EXPECT_EQ(std::count(files.begin(), files.end(), name), 0) << name;
+    for (const auto& name : kept) EXPECT_EQ(std::count(files.begin(), files.end(), name), 1) << name;
+}
+
+TEST_F(CreateBackupTest, ARestoreSectionIsAppendedToTheLog) {
+    bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {}), events);
+    ASSERT_FALSE(result.logPath.empty());
+    const std::string before = bv::test::ReadFileBytes(result.logPath);
+    ASSERT_FALSE(bv::AppendToLog(result.logPath, {"", "Restauration: été"}));
+    EXPECT_EQ(bv::test::ReadFileBytes(result.logPath), before + "\r\nRestauration: été\r\n");
+    // A log that is not there yet starts with the byte-order mark.
+    const std::string fresh = work.path() + "nouveau.log";
+    ASSERT_FALSE(bv::AppendToLog(fresh, {"un"}));
+    EXPECT_EQ(bv::test::ReadFileBytes(fresh), "\xEF\xBB\xBFun\r\n");
+    EXPECT_EQ(bv::LogPathOf("C:\\d\\S-1797000000.ini"), "C:\\d\\S-1797000000.log");
+}
+
+TEST(RunLeftoverName, OnlyTemporaryNamesOfSetsCount) {
+    struct Case { const char* name; bool leftover; };
+    for (Case c : {Case{"A-1797000000.part", true}, Case{"A-17970000000.zip.part", true},
+                   Case{"A-179700000012.reg.part", true}, Case{"A-1797000000.log.part", true},
+                   Case{"A-1797000000.ini.tmp", true}, Case{"A-1797000000.log.part.tmp", true},
+                   Case{"-1797000000.part", true}, Case{"A-17970000000.ZIP.PART", true},
+                   Case{"A-17970000000.zip", false}, Case{"A-1797000000.ini", false}, Case{"notes.zip.part", false},
+                   Case{"A-179700000.zip.part", false}, Case{"A1797000000.zip.part", false},
+                   Case{"A-1797000000.txt.part", false}, Case{"1797000000.part", false}, Case{".part", false}})
+        EXPECT_EQ(bv::IsRunLeftoverName(c.name), c.leftover) << c.name;
+}
+
+TEST(BackupResultMessages, ShownInOrderWithTheLogForFilesLeftOut) {
+    bv::RunResult result;
+    result.outcome = RunOutcome::DoneWithWarnings;
+    result.Add(Problem::Kind::FolderMissing, "C:\\absent\\");
+    result.Add(Problem::Kind::FolderEmpty, "C:\\vide\\");
+    result.Add(Problem::Kind::FileLeftOut, "C:\\d\\a.txt");
+    result.Add(Problem::Kind::KeyMissing, "HKEY_CURRENT_USER\\Software\\Absente");
+    result.Add(Problem::Kind::FileLeftOut, "C:\\d\\b.txt");
+    result.indexPath = "C:\\dest\\S-1.ini";
+    result.logPath = "C:\\dest\\S-1.log";
+    result.seconds = 65;
+    BoxAnswerer answer(IDOK);
+    bv::ShowBackupResult(result);
+    auto boxes = answer.Seen();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].text, "Impossible de sauvegarder le dossier \"C:\\vide\\\"");
+    EXPECT_EQ(boxes[1].text, "Impossible de sauvegarder la caf de registre \"HKEY_CURRENT_USER\\Software\\Absente\"");
+    EXPECT_EQ(boxes[2].caption, "Attention");
+    EXPECT_EQ(boxes[2].text, "Les fichiers suivants n'ont pas pu être lus et manquent dans la sauvegarde:\r\n"
+                             "C:\\d\\a.txt\r\nC:\\d\\b.txt\r\n\r\nLe détail se trouve dans le journal \"C:\\dest\\S-1.log\".");
+    EXPECT_EQ(boxes[3].caption, "Information");
+    EXPECT_EQ(boxes[3].text, "Sauvegarde terminé en 00 H 01 Min 05 Sec");
+}
+
+TEST(BackupResultMessages, FullDiskSaysSoAndCancelSaysNothing) {
+    bv::RunResult full;
+    full.outcome = RunOutcome::Failed;
+    full.Add(Problem::Kind::DiskFull, "Q:\\S-10.zip", "disque plein");
+    {
+        BoxAnswerer answer(IDOK);
+        bv::ShowBackupResult(full);
+        auto boxes = answer.Seen();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Erreur");
+        EXPECT_EQ(boxes[0].text, "La sauvegarde a été arrêtée: il n'y a plus assez de place dans \"Q:\\\".\r\n"
+                                 "Les fichiers déjà écrits de cette sauvegarde ont été effacés.");
+    }
+    bv::RunResult cancelled;
+    cancelled.outcome = RunOutcome::Cancelled;
+    cancelled.Add(Problem::Kind::FolderEmpty, "C:\\vide\\");
+    BoxAnswerer answer(IDOK);
+    bv::ShowBackupResult(cancelled);
+    Sleep(200);
+    EXPECT_TRUE(answer.Seen().empty());
+}
+
+// The file-limit question needs 65501 files; the end-to-end backup test makes them natively.
 
 TEST(CompressionLevel, SpinBoxTextGivesALevelFrom0To9) {
     struct Case { const char* text; int level; };
@@ -150,7 +329,5 @@ TEST(CompressionLevel, SpinBoxTextGivesALevelFrom0To9) {
                    Case{"", 0}, Case{"abc", 0}, Case{"4x", 0}})
         EXPECT_EQ(bv::CompressionLevel(c.text), c.level) << c.text;
 }
-
-// The file-limit dialog needs 65501 files; the end-to-end backup test makes them natively.
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/pick_folder.h"
+#include "shell/pick_folder.h"
 #include "engine/tests/scratch_folder.h"
 #include "shell/tests/window_test_support.h"
 #include "win/text.h"

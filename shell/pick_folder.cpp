@@ -1,4 +1,4 @@
-#include "engine/pick_folder.h"
+#include "shell/pick_folder.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""Brimvault.exe run from a command line under Wine: backups from a settings file, the list of
+sets, the exit codes, a run beside the open window, a killed run and a full disk.
+
+Archives are checked by Info-ZIP's unzip, the logs byte by byte, the sets through /list.
+"""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import brimvault_e2e as e2e  # noqa: E402
+
+KEY_ROOT = r"HKEY_CURRENT_USER\Software\BrimvaultE2ECommandLine"
+KEY = KEY_ROOT + r"\Réglages"
+TEMPORARY = re.compile(r".*\.(part|tmp)$")
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def settings_file(path, folders, keys, name=None, dest=None):
+    """A settings file as the window writes it (ANSI code page, CR LF)."""
+    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
+    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
+    lines += ["", "[Main\\lbKeyForSave.Items]", f"Count={len(keys)}"]
+    lines += [f"Item{i}={k}" for i, k in enumerate(keys)]
+    lines += ["", "[Main]"]
+    if name is not None:
+        lines.append(f"eNameForSave.Text={name}")
+    if dest is not None:
+        lines.append(f"eDirDestinationSave.Text={dest}")
+    lines.append("")
+    write(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
+
+
+class CommandLineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = e2e.Session(name="e2e_command_line")
+        cls.session.start()
+        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "cli")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    # --- helpers ---
+    def run_program(self, *args, timeout=300):
+        """Runs Brimvault.exe with arguments, as a script would; (exit code, output)."""
+        # Output to a file, not a pipe: a Wine service started on the way would keep a pipe open.
+        output = os.path.join(self.session.work_dir, "output.txt")
+        with open(output, "wb") as f:
+            result = subprocess.run(["wine", self.exe, *args], env=self.session.env, stdin=subprocess.DEVNULL, stdout=f,
+                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(self.exe))
+        with open(output, "rb") as f:
+            return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+    def wine(self, *args):
+        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def work(self, name):
+        path = os.path.join(self.session.work_dir, name)
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        return path
+
+    def index_files(self, dest):
+        return sorted(f for f in os.listdir(dest) if f.endswith(".ini")) if os.path.isdir(dest) else []
+
+    def read_log(self, dest, stem):
+        with open(os.path.join(dest, stem + ".log"), "rb") as f:
+            raw = f.read()
+        self.assertTrue(raw.startswith(b"\xef\xbb\xbf"), "the log starts with a byte-order mark")
+        self.assertNotRegex(raw, re.compile(rb"[^\r]\n"), "every line ends with CR LF")
+        return raw[3:].decode("utf-8")
+
+    # --- tests ---
+    def test_backup_from_a_settings_file_then_list(self):
+        work = self.work("complete")
+        first, second = os.path.join(work, "Dossier un"), os.path.join(work, "deux")
+        write(os.path.join(first, "a.txt"), "du texte " * 500)
+        write(os.path.join(first, "sous", "b.bin"), os.urandom(5000))
+        write(os.path.join(second, "c.txt"), "c" * 100)
+        self.wine("reg", "delete", KEY_ROOT, "/f")
+        self.assertEqual(self.wine("reg", "add", KEY, "/v", "Valeur", "/d", "texte", "/f").returncode, 0)
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "réglages.ini")
+        settings_file(settings, [e2e.windows_path(first), e2e.windows_path(second) + "\\"], [KEY], name="Nuit",
+                      dest=e2e.windows_path(dest))
+
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        inis = self.index_files(dest)
+        self.assertEqual(len(inis), 1, os.listdir(dest))
+        stem = inis[0][:-4]
+        self.assertRegex(stem, r"^Nuit-\d{10}$")
+        self.assertEqual(sorted(os.listdir(dest)),
+                         sorted([stem + ".ini", stem + ".log", stem + "0.zip", stem + "1.zip", stem + "0.reg"]))
+        self.assertIn("Sauvegarde terminée en ", out)
+        self.assertIn(e2e.windows_path(os.path.join(dest, stem + ".ini")), out)
+        for archive in (stem + "0.zip", stem + "1.zip"):
+            test = subprocess.run(["unzip", "-t", os.path.join(dest, archive)], capture_output=True)
+            self.assertEqual(test.returncode, 0, test.stdout)
+
+        log = self.read_log(dest, stem)
+        for line in (f'Dossier "{e2e.windows_path(first)}\\": 2 fichiers, 9500 octets avant compression',
+                     f'Dossier "{e2e.windows_path(second)}\\": 1 fichiers, 100 octets avant compression',
+                     f'Clef "{KEY}": ', "Version du programme: 1.0.1.21",
+                     f"Réglages: {e2e.windows_path(settings)}", "Total: 3 éléments sauvegardés sur 3, 3 fichiers"):
+            self.assertIn(line, log)
+        self.assertTrue(log.endswith("Code de sortie: 0\r\n"), log)
+
+        code, out = self.run_program("/list", e2e.windows_path(dest))
+        self.assertEqual(code, 0, out)
+        lines = out.strip("\n").split("\n")
+        self.assertEqual(len(lines), 1, out)
+        self.assertRegex(lines[0], r"^Nuit \S.*\t" + re.escape(e2e.windows_path(os.path.join(dest, stem + ".ini"))) + "$")
+        # Switches replace what the settings file says.
+        other = os.path.join(work, "autre")
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/dest",
+                                     e2e.windows_path(other), "/name", "Matin", "/level", "0", "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(len(glob.glob(os.path.join(other, "Matin-*.ini"))), 1)
+
+    def test_missing_folder_and_unreadable_file_end_with_warnings(self):
+        work = self.work("warnings")
+        folder = os.path.join(work, "données")
+        write(os.path.join(folder, "lisible.txt"), "ok")
+        locked = os.path.join(folder, "verrouillé.txt")
+        write(locked, "occupé")
+        missing = os.path.join(work, "absent")
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(missing), e2e.windows_path(folder)], [],
+                      dest=e2e.windows_path(dest))
+        # Another program holds the file without sharing: it cannot be read.
+        holder = subprocess.Popen(["wine", os.environ["BV_E2E_TEST_CHILD"], "lock", e2e.windows_path(locked), "60000"],
+                                  env=self.session.env)
+        self.addCleanup(lambda: holder.poll() is None and holder.kill())
+        time.sleep(3)
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        holder.kill()
+        holder.wait()
+        self.assertEqual(code, 1, out)
+        self.assertIn("avertissements", out)
+        stem = self.index_files(dest)[0][:-4]
+        log = self.read_log(dest, stem)
+        self.assertIn(f'Dossier "{e2e.windows_path(missing)}\\": non sauvegardé (dossier introuvable)', log)
+        self.assertIn(f"Fichier non sauvegardé: {e2e.windows_path(locked)} (lecture impossible)", log)
+        self.assertTrue(log.endswith("Code de sortie: 1\r\n"), log)
+
+    def test_destination_that_cannot_be_created_fails_without_index(self):
+        work = self.work("nodest")
+        folder = os.path.join(work, "f")
+        write(os.path.join(folder, "a.txt"), "a")
+        write(os.path.join(work, "fichier"), "je suis un fichier")
+        dest = os.path.join(work, "fichier", "dessous")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(folder)], [])
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/dest", e2e.windows_path(dest),
+                                     "/quiet")
+        self.assertEqual(code, 2, out)
+        self.assertIn("Échec de la sauvegarde", out)
+        self.assertEqual(sorted(os.listdir(work)), ["f", "fichier", "s.ini"])
+        # A settings file that is not there fails too, and nothing is made.
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(os.path.join(work, "absent.ini")),
+                                     "/quiet")
+        self.assertEqual(code, 2, out)
+
+    def test_bad_switches_print_the_usage(self):
+        for args in (["/bogus"], ["/backup", "/level", "12"], ["/backup", "/cleandirs"], ["/list"],
+                     ["/restore", "a.ini", "b.ini"], ["/backup", "/quiet", "/quiet"], ["fichier.ini"]):
+            with self.subTest(args=args):
+                code, out = self.run_program(*args)
+                self.assertEqual(code, 4, out)
+                self.assertTrue(out.startswith("Ligne de commande incorrecte: "), out)
+                self.assertIn("Utilisation:\n  Brimvault.exe /backup", out)
+        code, out = self.run_program("/?")
+        self.assertEqual(code, 0)
+        self.assertTrue(out.startswith("Utilisation:"), out)
+        code, out = self.run_program("/list", e2e.windows_path(os.path.join(self.session.work_dir, "nulle part")))
+        self.assertEqual(code, 2, out)
+
+    def test_command_line_backup_while_the_window_is_open(self):
+        work = self.work("beside")
+        folder = os.path.join(work, "f")
+        write(os.path.join(folder, "a.txt"), "a" * 1000)
+        settings = os.path.join(work, "s.ini")
+        dest_cli, dest_window = os.path.join(work, "cli"), os.path.join(work, "fenetre")
+        settings_file(settings, [e2e.windows_path(folder)], [], dest=e2e.windows_path(dest_cli))
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_PageControl").select_tab(0)
+        app.ctl("IDC_eDirForAddToSaveList").set_text(e2e.windows_path(folder))
+        app.ctl("IDC_btAddDir").click()
+        app.ctl("IDC_eDirDestinationSave").set_text(e2e.windows_path(dest_window))
+
+        # Without /quiet: the small progress window, not a second main window.
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings))
+        self.assertEqual(code, 0, out)
+        self.assertEqual(len(self.index_files(dest_cli)), 1)
+        self.assertTrue(app.window.exists())
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertEqual(app.ctl("IDC_eDirDestinationSave").text, e2e.windows_path(dest_window))
+
+        app.ctl("IDC_btMakeSave").click()
+        box = app.wait_message_box(timeout=120)
+        self.assertEqual(box.caption, "Information")
+        self.assertRegex(box.text, r"^Sauvegarde terminé en ")
+        box.press("ok")
+        self.assertEqual(len(self.index_files(dest_window)), 1)
+        self.assertEqual(app.close(), 0)
+
+    def test_cancel_in_the_progress_window_ends_with_code_3(self):
+        work = self.work("annule")
+        big = os.path.join(work, "gros")
+        for i in range(12):
+            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
+        program = self.session.launch(self.exe, "/backup", "/settings", e2e.windows_path(settings))
+        self.addCleanup(lambda: program.running() and program.kill())
+        window = self.session.wait_window("Sauvegarde Brimvault", timeout=60)
+        archiving = "Sauvegarde dossier: " + e2e.windows_path(big) + "\\"
+
+        def shows_archiving():
+            try:
+                return window.find_text(archiving).visible
+            except e2e.DriverError:
+                return False
+        e2e.wait_until(shows_archiving, timeout=60, what="the folder is being archived")
+        # The main window still opens while a command-line run works.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        self.session.screenshot("progress-window")
+        window.find_text("Annuler", "Button").click()
+        self.assertEqual(program.wait(120), 3)
+        self.assertEqual(os.listdir(dest), [])
+        self.assertTrue(app.window.exists())
+        self.assertEqual(app.close(), 0)
+
+    def test_killed_run_leaves_no_index_and_the_next_run_cleans_up(self):
+        work = self.work("killed")
+        big = os.path.join(work, "gros")
+        # Text that deflates slowly enough at level 9 for the run to be caught in the middle.
+        for i in range(12):
+            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+        small = os.path.join(work, "petit")
+        write(os.path.join(small, "x.txt"), "x")
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
+        program = self.session.launch(self.exe, "/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        e2e.wait_until(lambda: os.path.isdir(dest) and any(f.endswith("1.zip.part") for f in os.listdir(dest)),
+                       timeout=120, what="second archive started")
+        program.process.kill()  # by its process id, as a crash or a power cut would end it
+        program.process.wait(30)
+        time.sleep(2)
+        left = sorted(os.listdir(dest))
+        self.assertTrue(left, "the killed run had written something")
+        self.assertEqual(self.index_files(dest), [])
+        for name in left:
+            self.assertRegex(name, TEMPORARY, f"only temporary names after a killed run: {left}")
+
+        settings_file(settings, [e2e.windows_path(small)], [], dest=e2e.windows_path(dest))
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        after = sorted(os.listdir(dest))
+        self.assertEqual(len(after), 3, after)
+        stem = self.index_files(dest)[0][:-4]
+        self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"]))
+
+    def test_full_disk_stops_with_a_message_and_keeps_earlier_sets(self):
+        mount_point = os.path.join(self.session.work_dir, "petit-disque")
+        os.makedirs(mount_point, exist_ok=True)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", mount_point], capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("mounting a small tmpfs is not allowed here: " + mounted.stderr.decode(errors="replace"))
+        self.addCleanup(lambda: subprocess.run(["umount", "-l", mount_point]))
+        drive = os.path.join(self.session.prefix, "dosdevices", "q:")
+        if os.path.lexists(drive):
+            os.remove(drive)
+        os.symlink(mount_point, drive)
+        self.addCleanup(lambda: os.path.lexists(drive) and os.remove(drive))
+
+        work = self.work("full")
+        small = os.path.join(work, "petit")
+        write(os.path.join(small, "x.txt"), "x" * 1000)
+        big = os.path.join(work, "gros")
+        for i in range(3):
+            write(os.path.join(big, f"hasard{i}.bin"), os.urandom(1500 * 1024))
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(small)], [], dest="Q:\\")
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Avant", "/quiet")
+        self.assertEqual(code, 0, out)
+        before = sorted(os.listdir(mount_point))
+        self.assertEqual(len(before), 3, before)
+
+        settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest="Q:\\")
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Trop", "/quiet")
+        self.assertEqual(code, 2, out)
+        self.assertIn("espace disque insuffisant", out)
+        self.assertIn("Échec de la sauvegarde", out)
+        self.assertEqual(sorted(os.listdir(mount_point)), before)
+        # The earlier set is still whole.
+        code, out = self.run_program("/list", "Q:\\")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(len(out.strip("\n").split("\n")), 1, out)
+        self.assertTrue(out.startswith("Avant "), out)
+
+        # The same from the window: the message says why, and the drive is as it was.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_PageControl").select_tab(0)
+        for folder in (small, big):
+            app.ctl("IDC_eDirForAddToSaveList").set_text(e2e.windows_path(folder))
+            app.ctl("IDC_btAddDir").click()
+        app.ctl("IDC_eDirDestinationSave").set_text("Q:\\")
+        app.ctl("IDC_btMakeSave").click()
+        box = app.wait_message_box(timeout=120)
+        self.session.screenshot("window-disk-full")
+        self.assertEqual(box.caption, "Erreur")
+        self.assertEqual(box.text, "La sauvegarde a été arrêtée: il n'y a plus assez de place dans \"Q:\\\".\r\n"
+                                   "Les fichiers déjà écrits de cette sauvegarde ont été effacés.")
+        box.press("ok")
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertEqual(sorted(os.listdir(mount_point)), before)
+        # Both lines were reached, the one that did not fit too.
+        self.assertEqual(app.ctl("IDC_lbDirForSave").items(),
+                         [e2e.windows_path(small) + "\\", e2e.windows_path(big) + "\\"])
+        self.assertEqual(app.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

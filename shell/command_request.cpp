@@ -1,0 +1,118 @@
+#include "shell/command_request.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace bv {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+bool IsSwitch(const std::string& argument) {
+    return argument.size() > 1 && (argument[0] == '/' || argument[0] == '-');
+}
+
+CommandRequest Bad(CommandError error, std::string subject, std::string other = {}) {
+    CommandRequest bad;
+    bad.kind = CommandKind::Bad;
+    bad.error = error;
+    bad.subject = std::move(subject);
+    bad.other = std::move(other);
+    return bad;
+}
+
+struct Command {
+    const char* name;
+    CommandKind kind;
+    bool takesPath;
+};
+
+const Command kCommands[] = {
+    {"backup", CommandKind::Backup, false}, {"restore", CommandKind::Restore, true},
+    {"verify", CommandKind::Verify, true},  {"list", CommandKind::List, true},
+    {"?", CommandKind::Help, false},        {"h", CommandKind::Help, false},
+    {"help", CommandKind::Help, false},
+};
+
+// Which command each option belongs to.
+bool OptionFits(const std::string& option, CommandKind kind) {
+    if (option == "settings" || option == "name" || option == "dest" || option == "level") return kind == CommandKind::Backup;
+    if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
+        return kind == CommandKind::Restore;
+    if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore;
+    return false;
+}
+
+bool IsKnownOption(const std::string& option) {
+    for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
+                              "overwritekeys", "quiet"})
+        if (option == known) return true;
+    return false;
+}
+
+}  // namespace
+
+CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandRequest request;
+    if (arguments.empty()) return request;
+
+    const Command* command = nullptr;
+    std::string commandSwitch;
+    bool pathGiven = false;
+    std::vector<std::string> seen;
+    std::vector<std::pair<std::string, std::string>> options;  // option, as written
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!IsSwitch(argument)) {
+            if (command && command->takesPath && !pathGiven) {
+                request.path = argument;
+                pathGiven = true;
+                continue;
+            }
+            return Bad(CommandError::Extra, argument);
+        }
+        const std::string name = Lower(argument.substr(1));
+        const Command* asCommand = nullptr;
+        for (const Command& c : kCommands)
+            if (name == c.name) asCommand = &c;
+        if (asCommand) {
+            if (command) return Bad(CommandError::Extra, argument);
+            command = asCommand;
+            commandSwitch = argument;
+            continue;
+        }
+        if (!IsKnownOption(name)) return Bad(CommandError::UnknownSwitch, argument);
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Bad(CommandError::Repeated, argument);
+        seen.push_back(name);
+        options.emplace_back(name, argument);
+        if (name == "settings" || name == "name" || name == "dest" || name == "level") {
+            if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1]))
+                return Bad(CommandError::MissingValue, argument);
+            const std::string& value = arguments[++i];
+            if (name == "settings") request.settingsFile = value;
+            else if (name == "name") request.name = value;
+            else if (name == "dest") request.destination = value;
+            else {
+                if (value.size() != 1 || value[0] < '0' || value[0] > '9') return Bad(CommandError::BadLevel, value);
+                request.level = value[0] - '0';
+            }
+        } else if (name == "cleandirs") request.cleanDirs = true;
+        else if (name == "overwritefiles") request.overwriteFiles = true;
+        else if (name == "cleankeys") request.cleanKeys = true;
+        else if (name == "overwritekeys") request.overwriteKeys = true;
+        else if (name == "quiet") request.quiet = true;
+    }
+    if (!command) return Bad(CommandError::NoCommand, arguments.front());
+    for (const auto& [option, written] : options)
+        if (!OptionFits(option, command->kind)) return Bad(CommandError::NotForCommand, written, commandSwitch);
+    if (command->takesPath && !pathGiven) return Bad(CommandError::MissingArgument, commandSwitch);
+    request.kind = command->kind;
+    return request;
+}
+
+}  // namespace bv

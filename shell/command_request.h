@@ -1,0 +1,48 @@
+#pragma once
+// What the command line asks for. Portable: no windows.h.
+//
+//   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/quiet]
+//   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
+//   Brimvault.exe /verify  INDEXFILE
+//   Brimvault.exe /list    FOLDER
+//   Brimvault.exe /?
+//
+// Switches begin with "/" or "-" and are matched without regard to case.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace bv {
+
+enum class CommandKind { Window, Backup, Restore, Verify, List, Help, Bad };
+
+enum class CommandError {
+    None,
+    NoCommand,         // switches but no command
+    UnknownSwitch,     // subject: the switch
+    MissingValue,      // subject: the switch that needs a value
+    BadLevel,          // subject: the value
+    Repeated,          // subject: the switch given twice
+    Extra,             // subject: an argument too many (a second command, a second path)
+    MissingArgument,   // subject: the command that needs its path
+    NotForCommand,     // subject: the switch, other: the command
+};
+
+struct CommandRequest {
+    CommandKind kind = CommandKind::Window;
+    // /backup
+    std::optional<std::string> settingsFile, name, destination;
+    std::optional<int> level;
+    // /restore, /verify: the index file; /list: the folder
+    std::string path;
+    bool cleanDirs = false, overwriteFiles = false, cleanKeys = false, overwriteKeys = false;
+    bool quiet = false;
+    // Bad
+    CommandError error = CommandError::None;
+    std::string subject, other;
+};
+
+// `arguments` without the program name. No argument at all: the window.
+CommandRequest ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace bv

@@ -1,0 +1,181 @@
+#include "shell/command_run.h"
+
+#include <shellapi.h>
+
+#include <chrono>
+
+#include "base/app_ini_storage.h"
+#include "base/backup_names.h"
+#include "base/elapsed_time.h"
+#include "base/ini_document.h"
+#include "engine/backup_log.h"
+#include "engine/backup_sets.h"
+#include "engine/path_checks.h"
+#include "shell/background_run.h"
+#include "shell/backup_msg.h"
+#include "shell/backup_tab.h"
+#include "shell/command_msg.h"
+#include "shell/console_output.h"
+#include "shell/main_msg.h"
+#include "shell/program_version.h"
+#include "shell/run_progress_window.h"
+#include "shell/settings_store.h"
+#include "win/string_table.h"
+#include "win/text.h"
+#include "win/unique_handle.h"
+
+namespace bv {
+
+namespace {
+
+std::string ProgramFolder() {
+    std::string path = SettingsFilePath();
+    return path.substr(0, path.find_last_of("\\/") + 1);
+}
+
+std::string VersionOrNothing() {
+    try {
+        return ProgramVersion();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+int ExitCodeOf(RunOutcome outcome) { return int(outcome); }
+
+int PrintUsage(int code) {
+    WriteOutputLine(LoadMsg(IDS_CMD_USAGE));
+    return code;
+}
+
+int RunBackup(const CommandRequest& request, HINSTANCE instance) {
+    BackupRequest backup;
+    std::string failure;
+    if (!BackupRequestFor(request, SettingsFilePath(), ProgramFolder() + "Sauvegardes\\", backup, failure)) {
+        WriteOutputLine(failure);
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    RunView view;
+    RunProgressWindow window;
+    if (!request.quiet && window.Create(instance, LoadMsg(IDS_CMD_PROGRESS_CAPTION), LoadMsg(IDS_CMD_CANCEL))) {
+        view = window.View();
+        view.fileLimit = AskFileLimit;
+    }
+    RunResult result = RunInBackgroundAndWait([&backup](const RunEvents& events) { return CreateBackup(backup, events); },
+                                              std::move(view));
+    for (const Problem& problem : result.problems) {
+        if (problem.kind == Problem::Kind::NothingToSave) continue;
+        std::string what = ProblemText(problem);
+        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
+    }
+    const std::string elapsed = ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
+    switch (result.outcome) {
+    case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_BACKUP_DONE), {elapsed, result.indexPath})); break;
+    case RunOutcome::DoneWithWarnings:
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_BACKUP_WARNINGS), {elapsed, result.indexPath}));
+        break;
+    case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_BACKUP_CANCELLED)); break;
+    default: WriteOutputLine(LoadMsg(IDS_CMD_BACKUP_FAILED)); break;
+    }
+    if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
+    return ExitCodeOf(result.outcome);
+}
+
+int RunList(const CommandRequest& request) {
+    const std::string folder = WithTrailingSeparator(request.path);
+    std::vector<BackupSet> sets;
+    if (FindBackupSets(folder, sets) == ListOutcome::FolderMissing) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_FOLDER_NOT_FOUND), {folder}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    if (sets.empty()) {
+        WriteOutputLine(LoadMsg(IDS_NO_BACKUP_FOUND));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    // One set a line: what the window's list shows, a tab, the index file.
+    for (const BackupSet& set : sets) WriteOutputLine(set.line + "\t" + set.indexPath);
+    return ExitCodeOf(RunOutcome::Done);
+}
+
+// Restore and verify of one set from the command line.
+int RunRestoreOrVerify(const CommandRequest& request, HINSTANCE) {
+    WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOT_IN_BUILD),
+                              {request.kind == CommandKind::Restore ? "/restore" : "/verify"}));
+    return kBadCommandLine;
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> result;
+    for (int i = 1; arguments && i < count; ++i) result.push_back(Narrow(arguments[i]));
+    if (arguments) LocalFree(arguments);
+    return result;
+}
+
+std::string CommandErrorText(const CommandRequest& request) {
+    UINT id = 0;
+    switch (request.error) {
+    case CommandError::NoCommand: id = IDS_CMD_ERR_NO_COMMAND; break;
+    case CommandError::UnknownSwitch: id = IDS_CMD_ERR_UNKNOWN_SWITCH; break;
+    case CommandError::MissingValue: id = IDS_CMD_ERR_MISSING_VALUE; break;
+    case CommandError::BadLevel: id = IDS_CMD_ERR_BAD_LEVEL; break;
+    case CommandError::Repeated: id = IDS_CMD_ERR_REPEATED; break;
+    case CommandError::Extra: id = IDS_CMD_ERR_EXTRA; break;
+    case CommandError::MissingArgument: id = IDS_CMD_ERR_MISSING_ARGUMENT; break;
+    case CommandError::NotForCommand: id = IDS_CMD_ERR_NOT_FOR_COMMAND; break;
+    case CommandError::None: return {};
+    }
+    return FormatMsg(LoadMsg(IDS_CMD_BAD), {FormatMsg(LoadMsg(id), {request.subject, request.other})});
+}
+
+bool BackupRequestFor(const CommandRequest& request, const std::string& defaultSettings,
+                      const std::string& defaultDestination, BackupRequest& backup, std::string& failure) {
+    const std::string settingsPath = request.settingsFile.value_or(defaultSettings);
+    if (request.settingsFile && !FileExists(settingsPath)) {
+        failure = FormatMsg(LoadMsg(IDS_CMD_SETTINGS_UNREADABLE), {settingsPath});
+        return false;
+    }
+    IniDocument settings = IniDocument::Open(settingsPath);
+    if (settings.LoadError()) {
+        failure = FormatMsg(LoadMsg(IDS_CMD_SETTINGS_UNREADABLE), {settingsPath});
+        return false;
+    }
+    AppIniStorage storage(settings, "General");
+    backup.name = request.name.value_or(storage.ReadString("Main\\eNameForSave.Text").value_or("Sauvegarde-Brimvault"));
+    backup.destination =
+        request.destination.value_or(storage.ReadString("Main\\eDirDestinationSave.Text").value_or(defaultDestination));
+    backup.folders = storage.ReadList("Main\\lbDirForSave.Items").value_or(std::vector<std::string>{});
+    backup.keys = storage.ReadList("Main\\lbKeyForSave.Items").value_or(std::vector<std::string>{});
+    backup.level = request.level.value_or(9);
+    backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
+    backup.programVersion = VersionOrNothing();
+    backup.settingsSource = settingsPath;
+    if (!IsUsableBackupName(backup.name)) {
+        failure = LoadMsg(IDS_BAD_BACKUP_NAME);
+        return false;
+    }
+    return true;
+}
+
+int RunCommandLine(const CommandRequest& request, HINSTANCE instance) {
+    switch (request.kind) {
+    case CommandKind::Help: return PrintUsage(0);
+    case CommandKind::Bad:
+        WriteOutputLine(CommandErrorText(request));
+        return PrintUsage(kBadCommandLine);
+    case CommandKind::Window: return kBadCommandLine;
+    default: break;
+    }
+    // Held, not owned: its existence is what the updater waits on.
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
+    switch (request.kind) {
+    case CommandKind::Backup: return RunBackup(request, instance);
+    case CommandKind::List: return RunList(request);
+    default: return RunRestoreOrVerify(request, instance);
+    }
+}
+
+}  // namespace bv

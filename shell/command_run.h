@@ -1,0 +1,34 @@
+#pragma once
+// Running the program from a command line (a script, the Task Scheduler): no main window,
+// output to the caller's console, an exit code that says how it went. See command_request.h.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/create_backup.h"
+#include "shell/command_request.h"
+
+namespace bv {
+
+// Exit code of a command line that could not be understood (the usage text is printed).
+inline constexpr int kBadCommandLine = 4;
+
+// The program's arguments, without its own name.
+std::vector<std::string> ProgramArguments();
+
+// The words that say what is wrong with a Bad request.
+std::string CommandErrorText(const CommandRequest& request);
+
+// The backup a /backup request asks for: lists, destination and name from the settings file
+// (`defaultSettings` unless /settings names another), each replaced by its switch when given.
+// False, with the reason in `failure`, when a settings file that exists cannot be read, or one
+// named by /settings does not exist.
+bool BackupRequestFor(const CommandRequest& request, const std::string& defaultSettings,
+                      const std::string& defaultDestination, BackupRequest& backup, std::string& failure);
+
+// Runs any request but Window and returns the exit code. Holds the "Brimvault" mutex while it
+// works (an update waits for it) without taking the single-instance path.
+int RunCommandLine(const CommandRequest& request, HINSTANCE instance);
+
+}  // namespace bv

@@ -1,0 +1,136 @@
+// The command line: what each form asks for, what is refused, and the backup read from a
+// settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/tests/scratch_folder.h"
+#include "shell/command_request.h"
+#include "shell/command_run.h"
+
+namespace {
+
+using bv::CommandError;
+using bv::CommandKind;
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, NoArgumentIsTheWindow) { EXPECT_EQ(bv::ParseCommandLine({}).kind, CommandKind::Window); }
+
+TEST(CommandLine, BackupWithEverySwitch) {
+    auto r = bv::ParseCommandLine({"/backup", "/settings", "C:\\s.ini", "/NAME", "Nuit", "-dest", "D:\\Sauv", "/level",
+                                   "0", "/quiet"});
+    ASSERT_EQ(r.kind, CommandKind::Backup);
+    EXPECT_EQ(r.settingsFile.value_or(""), "C:\\s.ini");
+    EXPECT_EQ(r.name.value_or(""), "Nuit");
+    EXPECT_EQ(r.destination.value_or(""), "D:\\Sauv");
+    EXPECT_EQ(r.level.value_or(-1), 0);
+    EXPECT_TRUE(r.quiet);
+    auto plain = bv::ParseCommandLine({"/backup"});
+    ASSERT_EQ(plain.kind, CommandKind::Backup);
+    EXPECT_FALSE(plain.settingsFile || plain.name || plain.destination || plain.level || plain.quiet);
+    // An empty name is a name.
+    EXPECT_EQ(bv::ParseCommandLine({"/backup", "/name", ""}).name.value_or("x"), "");
+}
+
+TEST(CommandLine, RestoreWithItsOptionsAllOffByDefault) {
+    auto r = bv::ParseCommandLine({"/restore", "C:\\S-1.ini", "/cleandirs", "/overwritefiles", "/cleankeys",
+                                   "/overwritekeys", "/quiet"});
+    ASSERT_EQ(r.kind, CommandKind::Restore);
+    EXPECT_EQ(r.path, "C:\\S-1.ini");
+    EXPECT_TRUE(r.cleanDirs && r.overwriteFiles && r.cleanKeys && r.overwriteKeys && r.quiet);
+    auto plain = bv::ParseCommandLine({"/RESTORE", "C:\\S-1.ini"});
+    ASSERT_EQ(plain.kind, CommandKind::Restore);
+    EXPECT_FALSE(plain.cleanDirs || plain.overwriteFiles || plain.cleanKeys || plain.overwriteKeys || plain.quiet);
+    auto some = bv::ParseCommandLine({"/restore", "/overwritekeys", "C:\\S-1.ini"});
+    ASSERT_EQ(some.kind, CommandKind::Restore);
+    EXPECT_EQ(some.path, "C:\\S-1.ini");
+    EXPECT_TRUE(some.overwriteKeys && !some.cleanKeys);
+}
+
+TEST(CommandLine, VerifyListAndHelp) {
+    auto verify = bv::ParseCommandLine({"/verify", "C:\\S-1.ini"});
+    EXPECT_EQ(verify.kind, CommandKind::Verify);
+    EXPECT_EQ(verify.path, "C:\\S-1.ini");
+    auto list = bv::ParseCommandLine({"/list", "D:\\Sauvegardes"});
+    EXPECT_EQ(list.kind, CommandKind::List);
+    EXPECT_EQ(list.path, "D:\\Sauvegardes");
+    for (const char* help : {"/?", "-?", "/h", "/help"}) EXPECT_EQ(bv::ParseCommandLine({help}).kind, CommandKind::Help) << help;
+}
+
+TEST(CommandLine, BadCommandLinesSayWhy) {
+    struct Case { Args args; CommandError error; std::string subject; };
+    const Case cases[] = {
+        {{"/bogus"}, CommandError::UnknownSwitch, "/bogus"},
+        {{"/backup", "/bogus"}, CommandError::UnknownSwitch, "/bogus"},
+        {{"fichier.ini"}, CommandError::Extra, "fichier.ini"},
+        {{"/quiet"}, CommandError::NoCommand, "/quiet"},
+        {{"/backup", "/list", "C:\\"}, CommandError::Extra, "/list"},
+        {{"/backup", "/level"}, CommandError::MissingValue, "/level"},
+        {{"/backup", "/dest", "/quiet"}, CommandError::MissingValue, "/dest"},
+        {{"/backup", "/level", "10"}, CommandError::BadLevel, "10"},
+        {{"/backup", "/level", "x"}, CommandError::BadLevel, "x"},
+        {{"/backup", "/level", "-1"}, CommandError::MissingValue, "/level"},
+        {{"/backup", "/quiet", "/quiet"}, CommandError::Repeated, "/quiet"},
+        {{"/backup", "C:\\x"}, CommandError::Extra, "C:\\x"},
+        {{"/restore"}, CommandError::MissingArgument, "/restore"},
+        {{"/list"}, CommandError::MissingArgument, "/list"},
+        {{"/restore", "a.ini", "b.ini"}, CommandError::Extra, "b.ini"},
+        {{"/backup", "/cleandirs"}, CommandError::NotForCommand, "/cleandirs"},
+        {{"/restore", "a.ini", "/dest", "C:\\"}, CommandError::NotForCommand, "/dest"},
+        {{"/list", "C:\\", "/quiet"}, CommandError::NotForCommand, "/quiet"},
+        {{"/verify", "a.ini", "/overwritefiles"}, CommandError::NotForCommand, "/overwritefiles"},
+    };
+    for (const Case& c : cases) {
+        auto r = bv::ParseCommandLine(c.args);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.error, c.error) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.subject, c.subject) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/level", "12"})),
+              "Ligne de commande incorrecte: niveau de compression incorrect \"12\" (de 0 à 9)");
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/cleandirs"})),
+              "Ligne de commande incorrecte: l'option \"/cleandirs\" ne va pas avec \"/backup\"");
+}
+
+TEST(CommandLineBackup, ListsAndValuesComeFromTheSettingsFileUnlessGiven) {
+    bv::test::ScratchFolder folder;
+    const std::string settings = folder.path() + "réglages.ini";
+    bv::test::WriteFileBytes(settings,
+                             "[Main\\lbDirForSave.Items]\r\nCount=2\r\nItem0=C:\\un\r\nItem1=C:\\deux\\\r\n\r\n"
+                             "[Main\\lbKeyForSave.Items]\r\nCount=1\r\nItem0=HKEY_CURRENT_USER\\Software\\X\r\n\r\n"
+                             "[Main]\r\neNameForSave.Text=Soir\r\neDirDestinationSave.Text=E:\\Sauv\\\r\n\r\n");
+    bv::BackupRequest backup;
+    std::string failure;
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/settings", settings}), "unused.ini", "F:\\",
+                                     backup, failure)) << failure;
+    EXPECT_EQ(backup.folders, (std::vector<std::string>{"C:\\un", "C:\\deux\\"}));
+    EXPECT_EQ(backup.keys, std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\X"});
+    EXPECT_EQ(backup.name, "Soir");
+    EXPECT_EQ(backup.destination, "E:\\Sauv\\");
+    EXPECT_EQ(backup.level, 9);
+    EXPECT_EQ(backup.settingsSource, settings);
+    EXPECT_EQ(backup.comment, "Créé avec Brimvault");
+
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/name", "Matin", "/dest", "G:\\", "/level", "3"}),
+                                     settings, "F:\\", backup, failure));
+    EXPECT_EQ(backup.name, "Matin");
+    EXPECT_EQ(backup.destination, "G:\\");
+    EXPECT_EQ(backup.level, 3);
+    EXPECT_EQ(backup.folders.size(), 2u);
+
+    // The program's own settings file may be missing: the window's defaults, empty lists.
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup"}), folder.path() + "absent.ini", "F:\\Sauvegardes\\",
+                                     backup, failure));
+    EXPECT_EQ(backup.name, "Sauvegarde-Brimvault");
+    EXPECT_EQ(backup.destination, "F:\\Sauvegardes\\");
+    EXPECT_TRUE(backup.folders.empty() && backup.keys.empty());
+
+    // One named on the command line must exist; a name that makes no file name is refused.
+    EXPECT_FALSE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/settings", folder.path() + "absent.ini"}),
+                                      settings, "F:\\", backup, failure));
+    EXPECT_EQ(failure, "Impossible de lire le fichier de réglages \"" + folder.path() + "absent.ini\"");
+    EXPECT_FALSE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/name", "a:b"}), settings, "F:\\", backup, failure));
+}
+
+}  // namespace
