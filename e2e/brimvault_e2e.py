@@ -619,7 +619,15 @@ class Session:
             exe = self.copy_program(exe, None if copy is True else copy)
         program = self.launch(exe)
         window = self.wait_window(title, timeout=timeout, ids=ids)
-        return App(self, program, window, ids)
+        app = App(self, program, window, ids)
+        # The window applies its skin and settings in a short busy state after it appears; on a
+        # loaded machine a test could reach it in the middle. A start that stays busy (a box the
+        # test expects) is left to the test.
+        try:
+            wait_until(lambda: not app.busy(), timeout=10.0, what="the end of the start's busy state")
+        except Exception:
+            pass
+        return app
 
 
 class App:
