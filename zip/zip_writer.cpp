@@ -527,6 +527,11 @@ AddResult AddFolder(const std::string& folder, const std::string& archivePath, i
             if (control.stopping()) return false;
             if (item.kind == WalkKind::FolderError) job->leftOut.push_back(item.relative + "/");
             if (item.kind != WalkKind::File) return true;
+            // An entry name has a 16-bit length: a longer one is left out, never cut.
+            if (item.relative.size() > kMax16) {
+                job->leftOut.push_back(item.relative);
+                return true;
+            }
             // The archive may be written inside the folder it saves: never pack it into itself.
             if (SameNameIgnoringCase(BaseName(item.path), archiveName) && SameFile(item.path, archivePath)) return true;
             SourceFile source;

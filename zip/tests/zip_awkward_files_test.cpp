@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 namespace bv::zip {
@@ -87,6 +92,82 @@ TEST(GrowingFile, IsArchivedInFullPiecesWithWhatWasThereWhenReadStarted) {
     const std::string restored = ReadFile(scratch.path("dst/" + logName));
     EXPECT_EQ(restored.size(), entry->size);
     EXPECT_EQ(ReadFile(log).compare(0, restored.size(), restored), 0);
+}
+
+// Below `parent` (an open folder): `levels` nested folders of 255-byte names, the longest a
+// level may have here, then a file. Made level by level, since the whole path is longer than
+// the kernel takes in one call. Returns the file's path relative to `parent`.
+std::string MakeDeepFile(int parent, int levels, const std::string& fileName, const std::string& content) {
+    int dir = ::dup(parent);
+    std::string relative;
+    for (int i = 0; i < levels && dir >= 0; ++i) {
+        const std::string name = std::string(251, static_cast<char>('a' + i % 26)) + std::to_string(1000 + i);
+        ::mkdirat(dir, name.c_str(), 0777);  // may exist: the trees share their first levels
+        int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+        relative += name + "/";
+    }
+    EXPECT_GE(dir, 0);
+    int fd = ::openat(dir, fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    ::close(fd);
+    ::close(dir);
+    return relative + fileName;
+}
+
+// Removes `name` below `parent` with everything in it, level by level.
+void RemoveDeep(int parent, const char* name) {
+    if (::unlinkat(parent, name, 0) == 0) return;
+    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (DIR* d = ::fdopendir(fd)) {
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") RemoveDeep(fd, e->d_name);
+        ::closedir(d);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A zip entry's name has a 16-bit length: a file whose path below the saved folder is longer
+// than 65,535 bytes of UTF-8 is left out and reported, like a file that cannot be read; the
+// archive stays sound and keeps the other files, one of them just under the limit.
+TEST(LongName, FileWhoseNameCannotFitAnEntryIsLeftOut) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("src/top.txt"), "top");
+    int src = ::open(scratch.path("src").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(src, 0);
+    const std::string fits = MakeDeepFile(src, 255, "fits.txt", "just under the limit");
+    const std::string tooLong = MakeDeepFile(src, 257, "deep.txt", "too deep");
+    struct Cleanup {  // the scratch folder's own removal takes whole paths
+        int src;
+        std::string first;
+        ~Cleanup() {
+            RemoveDeep(src, first.c_str());
+            ::close(src);
+        }
+    } cleanup{src, fits.substr(0, fits.find('/'))};
+    ASSERT_LE(fits.size(), 65535u);
+    ASSERT_GT(tooLong.size(), 65535u);
+
+    const std::string archive = scratch.utf8("long.zip");
+    AddResult added = AddFolder(scratch.utf8("src"), archive, 6, "");
+    EXPECT_TRUE(added.ok) << added.error;
+    EXPECT_EQ(added.filesAdded, 2);
+    ASSERT_EQ(added.leftOut.size(), 1u);
+    EXPECT_EQ(added.leftOut[0], tooLong);
+
+    Directory directory;
+    std::string error;
+    File file = OpenForReading(archive);
+    ASSERT_TRUE(ReadDirectory(file, directory, error)) << error;
+    EXPECT_NE(Find(directory, "top.txt"), nullptr);
+    EXPECT_NE(Find(directory, fits), nullptr);
+    ToolRun python = PythonListing(archive);
+    EXPECT_NE(python.output.find("testzip\tNone"), std::string::npos) << python.output.substr(0, 2000);
 }
 
 }  // namespace
