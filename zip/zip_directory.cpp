@@ -232,6 +232,15 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
     return CheckLocalHeaders(archive, directory.entries, nameSizes, end.directoryOffset, error);
 }
 
+std::uint64_t DeclaredSize(const Directory& directory) {
+    std::uint64_t total = 0;
+    for (const DirectoryEntry& e : directory.entries) {
+        if (e.size > ~std::uint64_t{0} - total) return ~std::uint64_t{0};
+        total += e.size;
+    }
+    return total;
+}
+
 bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset) {
     unsigned char header[kLocalHeaderSize];
     if (!archive.readAt(entry.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) return false;

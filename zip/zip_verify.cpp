@@ -123,6 +123,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     if (!archive.isOpen()) return fault(ArchiveFault::Unreadable);
     Directory directory;
     if (!ReadDirectory(archive, directory, check.detail)) return fault(ArchiveFault::Unreadable);
+    check.declaredSize = DeclaredSize(directory);
 
     std::uint64_t total = 0;
     for (const auto& entry : directory.entries) total += entry.compressedSize;

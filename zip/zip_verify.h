@@ -24,6 +24,7 @@ struct ArchiveCheck {
     std::string entry;   // the first bad entry's name (entry faults)
     std::string detail;  // the reader's reason (Unreadable), for a log
     int entries = 0;     // entries checked
+    std::uint64_t declaredSize = 0;  // what the entries take once unpacked (DeclaredSize), once the directory is read
 };
 
 // Reads `archivePath` whole on the calling thread. `cancelled` is polled between blocks (it

@@ -102,5 +102,19 @@ TEST(Verify, ProgressReachesTheEndAndCancelStops) {
     EXPECT_FALSE(stopped.sound);
 }
 
+// What an archive says it will take once unpacked, for the free-space check before a restore.
+TEST(DeclaredSize, IsTheSumOfTheEntrySizesAndNeverWraps) {
+    ScratchFolder scratch;
+    SoundArchive(scratch);
+    ArchiveCheck check = VerifyArchive(scratch.utf8("sound.zip"));
+    ASSERT_TRUE(check.sound);
+    EXPECT_EQ(check.declaredSize, fs::file_size(scratch.path("tree/a.txt")) + fs::file_size(scratch.path("tree/sub/b.txt")));
+
+    Directory huge;
+    for (int i = 0; i < 3; ++i) huge.entries.push_back({"big" + std::to_string(i), 0, 0, 0, 0, 0, 1ull << 63});
+    EXPECT_EQ(DeclaredSize(huge), ~std::uint64_t{0});
+    EXPECT_EQ(DeclaredSize(Directory{}), 0u);
+}
+
 }  // namespace
 }  // namespace bv::zip
