@@ -86,6 +86,14 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
     }
 
     const std::string& folder = destination.folder;
+    // An archive that cannot fit is not begun: a full volume would leave the folder half
+    // restored (and emptied first, with clean folders on).
+    std::uint64_t freeBytes = 0;
+    if (FreeBytesFor(folder, freeBytes) && check.declaredSize > freeBytes) {
+        result_.Add(Kind::DestinationRefused, folder,
+                    FormatMsg(LoadMsg(IDS_DESTINATION_NO_ROOM), {std::to_string(check.declaredSize), std::to_string(freeBytes)}));
+        return;
+    }
     bool clean = options_.cleanFolders;
     if (clean && destination.verdict != DestinationVerdict::MayEmpty) {
         result_.Add(Kind::DestinationRefused, folder,
