@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // Under AddressSanitizer a single allocation above 64 MiB aborts the program: no archive of
 // a few hundred bytes may make the reader reserve more.
 extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=64"; }
@@ -42,8 +44,9 @@ std::string SharedData(int copies, const std::string& content) {
     std::string all;
     for (int i = 0; i < copies; ++i) {
         std::string copy = central;
-        std::string name = "f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt";
-        copy.replace(46, name.size(), name);
+        char name[8];
+        std::snprintf(name, sizeof name, "f%02d.txt", i);
+        copy.replace(46, 7, name);
         all += copy;
     }
     std::string end;
