@@ -32,4 +32,10 @@ struct ArchiveCheck {
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled = {},
                            const std::function<void(int percent)>& progress = {});
 
+// What unpacking `archivePath` below `baseFolder` will write, from the sizes its directory
+// declares: every file entry, except, with `overwrite` off, those whose file is there already
+// (they are skipped). False when the archive cannot be read.
+bool SizeToUnpack(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
+                  std::uint64_t& bytes);
+
 }  // namespace bv::zip
