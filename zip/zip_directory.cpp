@@ -17,7 +17,6 @@ struct EndInfo {
     std::uint64_t count = 0;
     std::uint64_t directoryOffset = 0;
     std::uint64_t directorySize = 0;
-    std::uint64_t endOffset = 0;  // where the end records begin
     std::string comment;
 };
 
@@ -75,7 +74,6 @@ bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& e
             error = "damaged central directory (more entries than it can hold)";
             return false;
         }
-        end.endOffset = endOffset;
         return true;
     }
     error = "not a zip archive (no end record)";
@@ -133,10 +131,10 @@ bool LocalCompressedSize(File& archive, std::uint64_t headerOffset, const unsign
     return false;
 }
 
-// Every entry's local header must stand before the central directory, agree with its central
-// entry, and the entries' headers and data must not share a byte: a crafted archive could
-// otherwise unpack the same data many times over.
-// `nameSizes` are the entries' raw name lengths in the central directory.
+// Every entry's local header must stand before the central directory (`dataEnd`) and agree
+// with its central entry (`nameSizes`: the raw name lengths there), and no two entries may
+// share a byte of header or data: a crafted archive could otherwise unpack the same data many
+// times over.
 bool CheckLocalHeaders(File& archive, const std::vector<DirectoryEntry>& entries,
                        const std::vector<std::size_t>& nameSizes, std::uint64_t dataEnd, std::string& error) {
     struct Range {
