@@ -86,13 +86,22 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
     }
 
     const std::string& folder = destination.folder;
-    bool clean = options_.cleanFolders;
-    if (clean && destination.verdict != DestinationVerdict::MayEmpty) {
+    const bool clean = options_.cleanFolders && destination.verdict == DestinationVerdict::MayEmpty;
+    // An archive that cannot fit is not begun: a full volume would leave the folder half
+    // restored (and emptied first, with clean folders on). What an emptied folder held may
+    // stay on the volume (in the recycle bin), so then every file counts; otherwise the files
+    // that will be skipped do not.
+    std::uint64_t needed = check.declaredSize, freeBytes = 0;
+    if (!clean) zip::SizeToUnpack(archivePath, folder, options_.overwriteFiles, needed);
+    if (FreeBytesFor(folder, freeBytes) && needed > freeBytes) {
+        result_.Add(Kind::DestinationRefused, folder,
+                    FormatMsg(LoadMsg(IDS_DESTINATION_NO_ROOM), {std::to_string(needed), std::to_string(freeBytes)}));
+        return;
+    }
+    if (options_.cleanFolders && !clean)
         result_.Add(Kind::DestinationRefused, folder,
                     LoadMsg(destination.verdict == DestinationVerdict::VolumeRoot ? IDS_DESTINATION_IS_ROOT
                                                                                   : IDS_DESTINATION_HOLDS_BACKUPS));
-        clean = false;
-    }
     if (!DirectoryExists(folder)) {
         if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
         events_.Status("Création du dossier de destination");

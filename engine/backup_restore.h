@@ -28,9 +28,11 @@ struct RestoreRequest {
 // Nothing is destroyed that cannot be put back: an archive is read whole and found sound
 // before its folder is emptied or written, an export is checked to hold only its own key
 // before that key is deleted or imported; a missing or unsound one leaves its destination as
-// it is. A volume root, a folder holding the backup folder, and a destination that is empty
-// or relative are never emptied (the last are not written either). What the clean step could
-// not remove is reported and the archive is unpacked all the same.
+// it is; so does an archive whose declared unpacked size is more than its destination's
+// volume has free (DestinationRefused, with the sizes). A volume root, a folder holding the
+// backup folder, and a destination that is empty or relative are never emptied (the last are
+// not written either). What the clean step could not remove is reported and the archive is
+// unpacked all the same.
 //
 // Problems, in the order met (item / detail):
 //   IndexMissing        index path                          (outcome Failed)

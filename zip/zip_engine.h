@@ -28,8 +28,9 @@ struct AddResult {
     bool ok = false;         // archive written completely (false: error, cancel or no file)
     bool cancelled = false;  // stopped by cancelRequested; the partial archive is removed
     int filesAdded = 0;      // the success count: entries in the archive
-    // Files of the tree that could not be read (locked, no access, read error): they are
-    // not in the archive. Paths relative to the folder, '/' between levels.
+    // Files of the tree that could not be read (locked, no access, read error) or whose
+    // path below the folder is longer than an entry name can be (65,535 bytes of UTF-8):
+    // they are not in the archive. Paths relative to the folder, '/' between levels.
     std::vector<std::string> leftOut;
     std::string error;       // what went wrong when !ok (for a log; not a user message)
 };

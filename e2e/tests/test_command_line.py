@@ -283,17 +283,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"]))
 
     def test_full_disk_stops_with_a_message_and_keeps_earlier_sets(self):
-        mount_point = os.path.join(self.session.work_dir, "petit-disque")
-        os.makedirs(mount_point, exist_ok=True)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", mount_point], capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("mounting a small tmpfs is not allowed here: " + mounted.stderr.decode(errors="replace"))
-        self.addCleanup(lambda: subprocess.run(["umount", "-l", mount_point]))
-        drive = os.path.join(self.session.prefix, "dosdevices", "q:")
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(mount_point, drive)
-        self.addCleanup(lambda: os.path.lexists(drive) and os.remove(drive))
+        mount_point = e2e.map_small_drive(self, self.session, "petit-disque")
 
         work = self.work("full")
         small = os.path.join(work, "petit")
