@@ -1,6 +1,7 @@
 // ExtractAll: unpacks an archive below a base folder on several threads. Entries are handed
 // out in archive order, one at a time; each thread reads the archive through its own handle
-// and writes through its own chain of held folders (open_folder.h).
+// and writes through its own chain of held folders (open_folder.h). An entry whose name came
+// before waits for a second round on one thread, so entries of one name keep archive order.
 #include "entry_names.h"
 #include "file_system.h"
 #include "open_folder.h"
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 
 namespace bv::zip {
@@ -59,7 +61,7 @@ struct Findings {
 struct Shared {
     JobControl& control;
     const Directory& directory;
-    const std::vector<Task>& tasks;
+    const std::vector<Task>* tasks;  // of the current round
     const std::string& archivePath;
     const OpenFolder& base;
     bool overwrite;
@@ -238,8 +240,8 @@ void Worker::run(Findings& findings) {
     for (;;) {
         if (shared_.control.stopping()) return;
         std::size_t i = shared_.next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= shared_.tasks.size()) return;
-        const Task& task = shared_.tasks[i];
+        if (i >= shared_.tasks->size()) return;
+        const Task& task = (*shared_.tasks)[i];
         const DirectoryEntry& entry = shared_.directory.entries[task.entry];
         shared_.control.advance(kProgressPerEntry);
         if (!task.isFolder) {
@@ -253,10 +255,24 @@ void Worker::run(Findings& findings) {
     }
 }
 
+// Tasks in two rounds: the first of each name, then in archive order those whose name (in any
+// case: one file on Windows) came before.
+struct Rounds {
+    std::vector<Task> first, later;
+};
+
+std::string CaseKey(const std::string& relative) {
+    std::string key = relative;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
 // Sorts out the entries that are not written at all and lists the others as tasks.
-std::vector<Task> Plan(const Directory& directory, JobControl& control, Findings& findings) {
-    std::vector<Task> tasks;
-    tasks.reserve(directory.entries.size());
+Rounds Plan(const Directory& directory, JobControl& control, Findings& findings) {
+    Rounds rounds;
+    rounds.first.reserve(directory.entries.size());
+    std::unordered_set<std::string> names;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const DirectoryEntry& entry = directory.entries[i];
         bool isFolder = !entry.name.empty() && entry.name.back() == '/';
@@ -267,13 +283,14 @@ std::vector<Task> Plan(const Directory& directory, JobControl& control, Findings
                                       (entry.method != kMethodStored && entry.method != kMethodDeflated)))
             problem = ExtractProblem::Unsupported;
         else if (relative) {
-            tasks.push_back({i, std::move(*relative), isFolder});
+            bool seen = !names.insert(CaseKey(*relative)).second;
+            (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
             continue;
         }
         findings.failed.push_back({i, {entry.name, problem}});
         control.advance(kProgressPerEntry + entry.compressedSize);
     }
-    return tasks;
+    return rounds;
 }
 
 unsigned ThreadCount(std::size_t tasks) {
@@ -281,9 +298,10 @@ unsigned ThreadCount(std::size_t tasks) {
     return static_cast<unsigned>(std::min<std::size_t>(count, std::max<std::size_t>(tasks, 1)));
 }
 
-void Extract(Shared& shared, Findings& planned, ExtractResult& result) {
-    unsigned count = ThreadCount(shared.tasks.size());
-    std::vector<Findings> findings(count);
+// Runs one round of tasks on `count` threads, the calling one among them.
+void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
+    shared.tasks = &tasks;
+    shared.next = 0;
     std::mutex mutex;
     std::string failure;
     auto work = [&](unsigned i) {
@@ -303,6 +321,13 @@ void Extract(Shared& shared, Findings& planned, ExtractResult& result) {
         for (auto& helper : helpers) helper.join();
     }
     if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+void Extract(Shared& shared, Rounds& rounds, Findings& planned, ExtractResult& result) {
+    unsigned count = ThreadCount(rounds.first.size());
+    std::vector<Findings> findings(count);
+    RunRound(shared, rounds.first, count, findings);
+    if (!rounds.later.empty() && !shared.control.stopping()) RunRound(shared, rounds.later, 1, findings);
 
     findings.push_back(std::move(planned));
     std::vector<std::pair<std::size_t, ExtractIssue>> failed;
@@ -352,9 +377,9 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
             return;
         }
         Findings planned;
-        std::vector<Task> tasks = Plan(directory, control, planned);
-        Shared shared{control, directory, tasks, archivePath, base, overwrite};
-        Extract(shared, planned, result);
+        Rounds rounds = Plan(directory, control, planned);
+        Shared shared{control, directory, nullptr, archivePath, base, overwrite};
+        Extract(shared, rounds, planned, result);
     });
     if (!failure.empty() && result.error.empty()) result.error = failure;
     result.cancelled = control.cancelled;

@@ -246,5 +246,37 @@ TEST(Extract, ManyFilesInManyFoldersComeBackWholeInArchiveOrder) {
     EXPECT_EQ(TreeDifferences(scratch.path("src"), scratch.path("dst")), "");
 }
 
+// Entries of one name (or of names that differ only in case, one file on Windows) are
+// written one after the other in archive order, as if no other thread ran.
+TEST(Extract, EntriesOfTheSameNameFollowArchiveOrder) {
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < 40; ++i) {
+        std::string n = std::to_string(i);
+        entries.push_back({"same/d" + n + ".txt", "damaged " + n});
+        entries.push_back({"same/d" + n + ".txt", "good " + n});
+        entries.push_back({"same/e" + n + ".txt", "first " + n});
+        entries.push_back({"same/e" + n + ".txt", "second " + n});
+    }
+    std::string bytes = BuildStoredArchive(entries);
+    // Spoil the content of every "damaged" entry after the CRC was taken.
+    for (std::size_t at = bytes.find("damaged "); at != std::string::npos; at = bytes.find("damaged ", at + 1)) bytes[at] = 'D';
+    for (bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+        ScratchFolder scratch;
+        WriteFile(scratch.path("s.zip"), bytes);
+        fs::create_directories(scratch.path("dst"));
+        ExtractResult r = ExtractAll(scratch.utf8("s.zip"), scratch.utf8("dst"), overwrite);
+        EXPECT_EQ(r.failed.size(), 40u);
+        EXPECT_EQ(r.extracted, overwrite ? 120 : 80);
+        EXPECT_EQ(r.skipped.size(), overwrite ? 0u : 40u);
+        for (int i = 0; i < 40; ++i) {
+            std::string n = std::to_string(i);
+            EXPECT_EQ(ReadFile(scratch.path("dst/same/d" + n + ".txt")), "good " + n);
+            EXPECT_EQ(ReadFile(scratch.path("dst/same/e" + n + ".txt")), (overwrite ? "second " : "first ") + n);
+        }
+        EXPECT_EQ(ReadTree(scratch.path("dst")).size(), 80u);
+    }
+}
+
 }  // namespace
 }  // namespace bv::zip
