@@ -1,5 +1,6 @@
 // POSIX backend of the engine's file-system layer and of the tree walk.
 #include "file_system.h"
+#include "open_folder.h"
 #include "tree_walk.h"
 
 #include <cerrno>
@@ -278,5 +279,66 @@ bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
     bool completed = WalkFolder(base, "", visitor, rootListed, true);
     return completed && rootListed;
 }
+
+// ---- Held folders (open_folder.h): children are reached with the *at calls ----
+
+namespace {
+int FolderFd(const OpenFolder& folder) { return static_cast<int>(folder.handle()); }
+}  // namespace
+
+OpenFolder::~OpenFolder() {
+    if (handle_ != File::kInvalid) ::close(static_cast<int>(handle_));
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != File::kInvalid) ::close(static_cast<int>(handle_));
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = File::kInvalid;
+    }
+    return *this;
+}
+
+OpenFolder OpenBaseFolder(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? OpenFolder() : OpenFolder(fd, path);
+}
+
+FolderOpening OpenSubFolder(const OpenFolder& parent, const std::string& name, OpenFolder& out) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::openat(FolderFd(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            out = OpenFolder(fd, JoinPath(parent.path(), name));
+            return FolderOpening::Opened;
+        }
+        if (errno != ENOENT) break;
+        if (::mkdirat(FolderFd(parent), name.c_str(), 0777) != 0 && errno != EEXIST) return FolderOpening::Failed;
+    }
+    return KindIn(parent, name) == PathKind::Link ? FolderOpening::Link : FolderOpening::Failed;
+}
+
+File CreateNewIn(const OpenFolder& folder, const std::string& name, bool& exists) {
+    int fd = ::openat(FolderFd(folder), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    return File(fd < 0 ? File::kInvalid : fd);
+}
+
+PathKind KindIn(const OpenFolder& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(FolderFd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return PathKind::Missing;
+    if (S_ISLNK(st.st_mode)) return PathKind::Link;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    return PathKind::Other;
+}
+
+bool RemoveIn(const OpenFolder& folder, const std::string& name) { return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0; }
+
+bool MoveReplacingIn(const OpenFolder& folder, const std::string& from, const std::string& to) {
+    return ::renameat(FolderFd(folder), from.c_str(), FolderFd(folder), to.c_str()) == 0;
+}
+
+void SetDosAttributesIn(const OpenFolder&, const std::string&, std::uint32_t) {}
 
 }  // namespace bv::zip

@@ -70,8 +70,13 @@ struct ExtractResult {
 
 // Extracts every file of `archivePath` below `baseFolder`, creating sub-folders as needed
 // (the base folder must exist). Existing files are replaced only when `overwrite` is true.
-// Each file is written beside its target first and moved into place only once its CRC has
-// been checked, so a damaged entry never replaces a good file.
+// Entries are written by several worker threads at once (the callbacks still run on the
+// calling thread only). A file is written straight under its name when nothing stands
+// there, and removed again when its CRC turns out wrong; a file that would replace an
+// existing one is written beside it and moved over it only once its CRC has been checked,
+// so a damaged entry never replaces a good file. A link (symbolic link, junction) is never
+// passed through, also one that takes the place of a folder while the extraction runs.
+// `failed` and `skipped` list the entries in archive order.
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
                          const Callbacks& callbacks = {});
 
