@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/backup_restore.h"
 #include "engine/create_backup.h"
 #include "engine/run_result.h"
 
@@ -18,6 +19,11 @@ std::string LogPathOf(const std::string& indexPath);
 // out with the reason, the other problems, the total and the exit code.
 std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunResult& result,
                                         const std::string& when);
+
+// The section a restore appends: when, program version, the options, every problem met, the
+// time it took and the exit code.
+std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,
+                                         const std::string& when);
 
 // Words that say what a problem was, for the log and the console.
 std::string ProblemText(const Problem& problem);

@@ -10,6 +10,8 @@
 #include "base/ini_document.h"
 #include "base/path_text.h"
 #include "base/reg_export_check.h"
+#include "engine/backup_log.h"
+#include "engine/create_backup.h"
 #include "engine/engine_msg.h"
 #include "engine/folder_tree.h"
 #include "engine/path_checks.h"
@@ -144,11 +146,17 @@ void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
 
 RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     const auto started = std::chrono::steady_clock::now();
+    const std::string startText = LocalDateTimeText();
     RunResult result;
     auto finish = [&] {
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (events.Cancelled()) result.outcome = RunOutcome::Cancelled;
         else if (result.outcome != RunOutcome::Failed && !result.problems.empty()) result.outcome = RunOutcome::DoneWithWarnings;
+        // A set made before logs were written keeps having none.
+        const std::string logPath = LogPathOf(request.indexPath);
+        if (result.outcome != RunOutcome::Failed && FileExists(logPath) &&
+            !AppendToLog(logPath, RestoreLogLines(request, result, startText)))
+            result.logPath = logPath;
         return result;
     };
     if (!FileExists(request.indexPath)) {

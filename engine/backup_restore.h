@@ -20,6 +20,7 @@ struct RestoreOptions {
 struct RestoreRequest {
     std::string indexPath;  // the set's index file; its folder is the backup folder restored from
     RestoreOptions options;
+    std::string programVersion;  // written into the restore's section of the set's log
 };
 
 // Restores the set: folders first, then keys, each group in the order of the index file;
@@ -44,6 +45,7 @@ struct RestoreRequest {
 //   KeyImportFailed     key path / the tool's exit code
 //   ToolNotStarted      key path
 // Outcome: Cancelled when stopped, else DoneWithWarnings when any problem, else Done.
+// When the set has a log, the restore appends its section to it.
 RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events);
 
 // What a restore of the set is about to do, read from its index file before it starts.

@@ -32,6 +32,20 @@
 #define IDS_REASON_WRITE_FAILED 65079
 #define IDS_REASON_DISK_FULL 65080
 #define IDS_REASON_EXPORT_FAILED 65081
+// A restore's section of the log, and what its problems were.
+#define IDS_LOG_RESTORE_TITLE 65082
+#define IDS_LOG_RESTORE_OPTIONS 65083
+#define IDS_LOG_RESTORE_NO_OPTION 65084
+#define IDS_LOG_RESTORE_ITEM 65085
+#define IDS_LOG_RESTORE_DURATION 65086
+#define IDS_REASON_INDEX_MISSING 65087
+#define IDS_REASON_NOT_REMOVED 65088
+#define IDS_REASON_EXTRACT_ERRORS 65089
+#define IDS_REASON_FOLDER_NOT_MADE 65096
+#define IDS_REASON_CANNOT_OVERWRITE 65097
+#define IDS_REASON_TOOL_NOT_STARTED 65098
+#define IDS_REASON_EXPORT_UNSOUND 65099
+#define IDS_REASON_FOREIGN_KEY 65228
 
 // Restore: why an archive is not restored and why a destination is not emptied (details of
 // the problems a restore returns).

@@ -9,6 +9,7 @@
 #include "base/elapsed_time.h"
 #include "base/ini_document.h"
 #include "engine/backup_log.h"
+#include "engine/backup_restore.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
 #include "shell/background_run.h"
@@ -48,6 +49,24 @@ int PrintUsage(int code) {
     return code;
 }
 
+// The small progress window with Cancel, unless the request is quiet.
+RunView ProgressView(const CommandRequest& request, HINSTANCE instance, RunProgressWindow& window) {
+    if (request.quiet || !window.Create(instance, LoadMsg(IDS_CMD_PROGRESS_CAPTION), LoadMsg(IDS_CMD_CANCEL))) return {};
+    return window.View();
+}
+
+void PrintProblems(const RunResult& result) {
+    for (const Problem& problem : result.problems) {
+        if (problem.kind == Problem::Kind::NothingToSave) continue;
+        std::string what = ProblemText(problem);
+        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
+    }
+}
+
+std::string ElapsedText(const RunResult& result) {
+    return ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
+}
+
 int RunBackup(const CommandRequest& request, HINSTANCE instance) {
     BackupRequest backup;
     std::string failure;
@@ -55,20 +74,13 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
         WriteOutputLine(failure);
         return ExitCodeOf(RunOutcome::Failed);
     }
-    RunView view;
     RunProgressWindow window;
-    if (!request.quiet && window.Create(instance, LoadMsg(IDS_CMD_PROGRESS_CAPTION), LoadMsg(IDS_CMD_CANCEL))) {
-        view = window.View();
-        view.fileLimit = AskFileLimit;
-    }
+    RunView view = ProgressView(request, instance, window);
+    if (window.Handle()) view.fileLimit = AskFileLimit;
     RunResult result = RunInBackgroundAndWait([&backup](const RunEvents& events) { return CreateBackup(backup, events); },
                                               std::move(view));
-    for (const Problem& problem : result.problems) {
-        if (problem.kind == Problem::Kind::NothingToSave) continue;
-        std::string what = ProblemText(problem);
-        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
-    }
-    const std::string elapsed = ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
+    PrintProblems(result);
+    const std::string elapsed = ElapsedText(result);
     switch (result.outcome) {
     case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_BACKUP_DONE), {elapsed, result.indexPath})); break;
     case RunOutcome::DoneWithWarnings:
@@ -97,10 +109,30 @@ int RunList(const CommandRequest& request) {
     return ExitCodeOf(RunOutcome::Done);
 }
 
-// Restore and verify of one set from the command line.
-int RunRestoreOrVerify(const CommandRequest& request, HINSTANCE) {
-    WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOT_IN_BUILD),
-                              {request.kind == CommandKind::Restore ? "/restore" : "/verify"}));
+int RunRestore(const CommandRequest& request, HINSTANCE instance) {
+    RestoreRequest restore;
+    restore.indexPath = request.path;
+    restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
+    restore.programVersion = VersionOrNothing();
+    RunProgressWindow window;
+    RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
+                                              ProgressView(request, instance, window));
+    PrintProblems(result);
+    switch (result.outcome) {
+    case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_RESTORE_DONE), {ElapsedText(result)})); break;
+    case RunOutcome::DoneWithWarnings:
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_RESTORE_WARNINGS), {ElapsedText(result)}));
+        break;
+    case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_RESTORE_CANCELLED)); break;
+    default: WriteOutputLine(LoadMsg(IDS_CMD_RESTORE_FAILED)); break;
+    }
+    if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
+    return ExitCodeOf(result.outcome);
+}
+
+// Checking a set from the command line.
+int RunVerify(const CommandRequest& request, HINSTANCE) {
+    WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOT_IN_BUILD), {"/verify"}));
     return kBadCommandLine;
 }
 
@@ -174,7 +206,8 @@ int RunCommandLine(const CommandRequest& request, HINSTANCE instance) {
     switch (request.kind) {
     case CommandKind::Backup: return RunBackup(request, instance);
     case CommandKind::List: return RunList(request);
-    default: return RunRestoreOrVerify(request, instance);
+    case CommandKind::Restore: return RunRestore(request, instance);
+    default: return RunVerify(request, instance);
     }
 }
 
