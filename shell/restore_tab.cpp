@@ -4,6 +4,8 @@
 
 #include "engine/backup_restore.h"
 #include "engine/engine_callbacks.h"
+#include "shell/background_run.h"
+#include "shell/program_version.h"
 #include "shell/pick_folder.h"
 #include "engine/recycle_bin.h"
 #include "shell/backup_list.h"
@@ -12,7 +14,6 @@
 #include "shell/restore_report.h"
 #include "shell/resource.h"
 #include "win/message_box.h"
-#include "win/message_pump.h"
 #include "win/string_table.h"
 #include "engine/path_checks.h"
 #include "win/text.h"
@@ -20,6 +21,14 @@
 namespace bv {
 
 namespace {
+
+std::string VersionOrNothing() {
+    try {
+        return ProgramVersion();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 // Calls a busy-state switch now and again when the block ends, however it ends.
 class BusyState {
@@ -111,21 +120,24 @@ private:
         RestorePlan plan = PlanRestore(request);
         if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
 
-        BusyState progress(form_, &TfmMain::SwitchProgressState);
+        request.programVersion = VersionOrNothing();
+
+        // The restore works on its own thread; the window shows its progress, keeps Cancel
+        // and refuses to close until the result is back, then says what happened.
+        RunView view;
+        view.status = ShowStatus;
+        view.stepProgress = ShowStepProgress;
+        view.totalProgress = ShowTotalProgress;
+        view.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
+        const bool something = plan.folders + plan.keys > 0;
+        form_.SwitchProgressState();
         ResetCancel();
-        RunEvents events;
-        events.status = ShowStatus;
-        events.stepProgress = ShowStepProgress;
-        events.totalProgress = ShowTotalProgress;
-        // The run asks often whether to stop: the window handles its messages (the Cancel
-        // button among them) at each question.
-        events.cancelRequested = [] {
-            ProcessMessages();
-            return CancelRequested();
-        };
-        events.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
-        RunResult result = RestoreSet(request, events);
-        ShowRestoreResult(result, plan.folders + plan.keys > 0);
+        bool started = StartBackgroundRun([request](const RunEvents& events) { return RestoreSet(request, events); },
+                                          std::move(view), [this, something](RunResult result) {
+                                              ShowRestoreResult(result, something);
+                                              form_.SwitchProgressState();
+                                          });
+        if (!started) form_.SwitchProgressState();
     }
 
     // Reads the box at the moment of the report: with it unchecked, skipped files are expected.
