@@ -1,6 +1,7 @@
 #pragma once
 // The log of a set, "<stem>.log" beside its index: UTF-8 with a byte-order mark, CR LF line
 // ends. A backup writes it whole; a later run on the same set (a restore) appends its section.
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,6 +25,10 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
 // time it took and the exit code.
 std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,
                                          const std::string& when);
+
+// The number of files a backup's log says it put in the archive of folder `source` (its
+// `occurrence`-th line for that folder, counted from 0), or nothing when the log does not say.
+std::optional<long long> LoggedFileCount(const std::string& logText, const std::string& source, int occurrence);
 
 // Words that say what a problem was, for the log and the console.
 std::string ProblemText(const Problem& problem);

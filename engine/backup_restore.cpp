@@ -18,6 +18,7 @@
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "engine/restore_destination.h"
+#include "engine/set_checks.h"
 #include "engine/run_and_wait.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
@@ -30,18 +31,6 @@ namespace bv {
 namespace {
 
 using Kind = Problem::Kind;
-
-std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
-    switch (check.fault) {
-        case zip::ArchiveFault::Missing: return LoadMsg(IDS_ARCHIVE_MISSING);
-        case zip::ArchiveFault::Unreadable: return LoadMsg(IDS_ARCHIVE_UNREADABLE);
-        case zip::ArchiveFault::EntryRefused: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REFUSED), {check.entry});
-        case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
-        case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
-        case zip::ArchiveFault::None: break;
-    }
-    return {};
-}
 
 class Restorer {
 public:
@@ -79,11 +68,10 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
 
     // Read the whole archive before anything of the destination is touched.
     events_.Status("Vérification de l'archive: " + archivePath);
-    zip::ArchiveCheck check = zip::VerifyArchive(
-        archivePath, [this] { return events_.Cancelled(); }, [this](int percent) { events_.Step(percent, 100); });
+    FileCheck check = CheckArchiveFile(archivePath, std::nullopt, events_);
     if (check.cancelled) return;
     if (!check.sound) {
-        result_.Add(Kind::ArchiveUnsound, archivePath, ArchiveFaultText(check));
+        result_.Add(Kind::ArchiveUnsound, archivePath, check.why);
         return;
     }
 
@@ -126,10 +114,8 @@ void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
     // The export decides what is written: it must be one and hold only this key, before the
     // key is deleted or anything imported.
     const std::string exportPath = exportBase + ".reg";
-    auto bytes = ReadWholeFile(exportPath);
-    if (!bytes) return result_.Add(Kind::ExportUnsound, exportPath);
-    RegExportCheck check = CheckRegExport(*bytes, keyPath, SystemAnsiCodec());
-    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.offendingKey);
+    FileCheck check = CheckExportFile(exportPath, keyPath);
+    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey);
 
     if (options_.cleanKeys) {
         events_.Status("Effacement clef: " + keyPath);

@@ -46,6 +46,14 @@
 #define IDS_REASON_TOOL_NOT_STARTED 65098
 #define IDS_REASON_EXPORT_UNSOUND 65099
 #define IDS_REASON_FOREIGN_KEY 65228
+// Checking a set: its archives and exports read back.
+#define IDS_REASON_COUNT_DIFFERS 65229
+#define IDS_REASON_EXPORT_UNREADABLE 65230
+#define IDS_REASON_EXPORT_MISSING 65231
+#define IDS_REASON_BAD_LINE 65232
+#define IDS_STATUS_VERIFY_ARCHIVE 65233
+#define IDS_STATUS_VERIFY_EXPORT 65234
+#define IDS_LOG_VERIFY_TIME 65235
 
 // Restore: why an archive is not restored and why a destination is not emptied (details of
 // the problems a restore returns).
