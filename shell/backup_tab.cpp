@@ -73,6 +73,7 @@ void btMakeSaveClick(TfmMain& form) {
     request.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     request.programVersion = VersionOrNothing();
     request.settingsSource = "Brimvault";
+    request.verify = form.Checked(IDC_cbVerifySave);
     if (request.folders.empty() && request.keys.empty()) return;
 
     RunView view;

@@ -10,6 +10,7 @@
 #include "base/ini_document.h"
 #include "engine/backup_log.h"
 #include "engine/backup_restore.h"
+#include "engine/verify_set.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
 #include "shell/background_run.h"
@@ -21,6 +22,7 @@
 #include "shell/program_version.h"
 #include "shell/run_progress_window.h"
 #include "shell/settings_store.h"
+#include "shell/verify_msg.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -130,10 +132,19 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
     return ExitCodeOf(result.outcome);
 }
 
-// Checking a set from the command line.
-int RunVerify(const CommandRequest& request, HINSTANCE) {
-    WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOT_IN_BUILD), {"/verify"}));
-    return kBadCommandLine;
+// Checking a set from the command line: each damaged or missing file on a line of its own.
+int RunVerify(const CommandRequest& request, HINSTANCE instance) {
+    RunProgressWindow window;
+    const std::string indexPath = request.path;
+    RunResult result = RunInBackgroundAndWait([&indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+                                              ProgressView(request, instance, window));
+    PrintProblems(result);
+    switch (result.outcome) {
+    case RunOutcome::Done: WriteOutputLine(LoadMsg(IDS_VERIFY_SOUND)); break;
+    case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_VERIFY_CANCELLED)); break;
+    default: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_VERIFY_DAMAGED), {indexPath})); break;
+    }
+    return ExitCodeOf(result.outcome);
 }
 
 }  // namespace
@@ -182,6 +193,7 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     backup.folders = storage.ReadList("Main\\lbDirForSave.Items").value_or(std::vector<std::string>{});
     backup.keys = storage.ReadList("Main\\lbKeyForSave.Items").value_or(std::vector<std::string>{});
     backup.level = request.level.value_or(9);
+    backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     backup.programVersion = VersionOrNothing();
     backup.settingsSource = settingsPath;

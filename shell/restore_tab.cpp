@@ -12,6 +12,8 @@
 #include "shell/main_msg.h"
 #include "shell/main_window.h"
 #include "shell/restore_report.h"
+#include "shell/verify_report.h"
+#include "engine/verify_set.h"
 #include "shell/resource.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
@@ -56,6 +58,8 @@ public:
         form_.OnCommand(IDM_pmmiDelAllSave, [this](int) { pmmiDelAllSaveClick(); });
         form_.OnListKey(IDC_lbSaveFound, [this](UINT key, bool ctrl) { return lbSaveFoundKey(key, ctrl); });
         form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) btRestoreSaveClick(); });
+        form_.OnCommand(IDC_btVerifySave, [this](int code) { if (code == BN_CLICKED) btVerifySaveClick(); });
+        form_.OnCommand(IDM_pmmiVerifySave, [this](int) { btVerifySaveClick(); });
         form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) cbUseCorbeilleClick(); });
         form_.applyRecyclePreference.push_back([this] { cbUseCorbeilleClick(); });
     }
@@ -138,6 +142,30 @@ private:
                                               form_.SwitchProgressState();
                                           });
         if (!started) form_.SwitchProgressState();
+    }
+
+    // Reads every archive and export of the selected set on the worker thread, under the
+    // progress state, and says what it found.
+    void btVerifySaveClick() {
+        const std::string indexPath = IndexPathAt(Selected(), Folder());
+        if (indexPath.empty()) return;
+        RunView view;
+        view.status = ShowStatus;
+        view.stepProgress = ShowStepProgress;
+        view.totalProgress = ShowTotalProgress;
+        form_.SwitchProgressState();
+        form_.cancelNeedsConfirmation = false;
+        ResetCancel();
+        bool started = StartBackgroundRun([indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+                                          std::move(view), [this](RunResult result) {
+                                              ShowVerifyResult(result);
+                                              form_.cancelNeedsConfirmation = true;
+                                              form_.SwitchProgressState();
+                                          });
+        if (!started) {
+            form_.cancelNeedsConfirmation = true;
+            form_.SwitchProgressState();
+        }
     }
 
     // Reads the box at the moment of the report: with it unchecked, skipped files are expected.
