@@ -364,3 +364,18 @@ TEST_F(RestoreTab, TheRecycleBoxSetsThePreference) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RestoreTab, TheListsPopupHasTheCheckLine) {
+    HMENU menus = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_POPUPS));
+    ASSERT_NE(menus, nullptr);
+    HMENU popup = GetSubMenu(menus, 2);
+    EXPECT_EQ(GetMenuItemID(popup, 1), UINT(IDM_pmmiVerifySave));
+    wchar_t text[64] = {};
+    GetMenuStringW(popup, 1, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(bv::Narrow(text), "Vérifier la sauvegarde");
+    DestroyMenu(menus);
+}
+
+}  // namespace
