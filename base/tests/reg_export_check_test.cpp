@@ -107,6 +107,27 @@ TEST(RegExportCheckTest, EveryValueLineMustBeWellFormed) {
     }
 }
 
+TEST(RegExportCheckTest, WhatTheRegistryToolWritesForEveryKindOfValueIsSound) {
+    const std::string exported = kHeader +
+        "[HKEY_CURRENT_USER\\Software\\BvVerifyProbe]\r\n"
+        "@=\"defaut\"\r\n"
+        "\"bin\"=hex:ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
+        "  ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
+        "  ab,ab\r\n"
+        "\"dw\"=dword:00000007\r\n"
+        "\"exp\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00\r\n"
+        "\"multi\"=hex(7):75,00,6e,00,00,00,64,00,65,00,75,00,78,00,00,00,00,00\r\n"
+        "\"nom=avec\\\"guillemet\"=\"x\"\r\n"
+        "\"none\"=hex(0):00,00\r\n"
+        "\"q\"=hex(b):05,00,00,00,00,00,00,00\r\n"
+        "\"sz\"=\"a \\\"q\\\" \\\\ b\"\r\n"
+        "\"vide\"=\"\"\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\BvVerifyProbe\\sous cl\xC3\xA9]\r\n"
+        "\"\xC3\xA9\"=\"\xC3\xA9t\xC3\xA9\"\r\n\r\n";
+    auto check = bv::CheckRegExport("\xEF\xBB\xBF" + exported, "HKCU\\Software\\BvVerifyProbe", bv::Windows1252Codec());
+    EXPECT_TRUE(check.sound) << check.badLine << check.offendingKey;
+}
+
 TEST(RegExportCheckTest, AValueBeforeAnyKeyAndTheBadLineNamed) {
     auto check = bv::CheckRegExport(Utf16Le(kHeader + "\"v\"=\"x\"\r\n[HKEY_CURRENT_USER\\Software\\Bv]\r\n"),
                                     "HKCU\\Software\\Bv", bv::Windows1252Codec());

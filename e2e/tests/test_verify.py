@@ -191,6 +191,55 @@ class VerifyTest(unittest.TestCase):
         self.assertFalse(app.ctl("IDC_cbVerifySave").checked)
         self.assertEqual(app.close(), 0)
 
+    def test_cancel_stops_the_check(self):
+        work = os.path.join(self.session.work_dir, "jeu-long")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        stem = "Long-0000000001"
+        # A big archive of zeros: small on disk, long to read back.
+        zero = bytes(1024 * 1024)
+        with zipfile.ZipFile(os.path.join(work, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+            for i in range(16):
+                with z.open(f"bloc{i:02}.bin", "w", force_zip64=True) as member:
+                    for _ in range(256):
+                        member.write(zero)
+        write(os.path.join(work, stem + ".ini"),
+              (f"[Dirs]\r\n{stem}0=C:\\nulle part\\\r\n\r\n"
+               "[General]\r\nName=Longue\r\nDate=02/03/2026 11:00:00\r\n\r\n").encode("cp1252"))
+        archive = e2e.windows_path(os.path.join(work, stem + "0.zip"))
+
+        def shows(window, text):
+            try:
+                return window.find_text(text).visible
+            except e2e.DriverError:
+                return False
+
+        # The command line's progress window: Cancel ends with code 3.
+        program = self.session.launch(self.exe, "/verify", e2e.windows_path(os.path.join(work, stem + ".ini")))
+        self.addCleanup(lambda: program.running() and program.kill())
+        window = self.session.wait_window("Sauvegarde Brimvault", timeout=60)
+        e2e.wait_until(lambda: shows(window, "Vérification de l'archive: " + archive), timeout=60,
+                       what="the archive is being read")
+        window.find_text("Annuler", "Button").click()
+        self.assertEqual(program.wait(120), 3)
+
+        # The window: Cancel stops at once (nothing to confirm: a check writes nothing) and
+        # nothing is said.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(work))
+        app.ctl("IDC_PageControl").select_tab(1)
+        app.ctl("IDC_lbSaveFound").select(0)
+        app.ctl("IDC_btVerifySave").click()
+        status = app.ctl("IDC_lStatus")
+        e2e.wait_until(lambda: status.text.startswith("Vérification de l'archive: "), timeout=60,
+                       what="the archive is being read")
+        self.assertFalse(app.ctl("IDC_btVerifySave").usable)
+        app.ctl("IDC_btCancel").click()
+        e2e.wait_until(lambda: app.ctl("IDC_btVerifySave").usable, timeout=60, what="the check has ended")
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertEqual(app.close(), 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
