@@ -462,3 +462,21 @@ TEST_F(CreateBackupTest, CheckingASetNamesEachDamagedOrMissingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BackupResultMessages, AFileThatDoesNotReadBackIsNamedAsAFailure) {
+    bv::RunResult failed;
+    failed.outcome = RunOutcome::Failed;
+    failed.Add(Problem::Kind::FileUnsound, "C:\\dest\\S-10.zip", "le fichier \"a.txt\" est endommagé");
+    BoxAnswerer answer(IDOK);
+    bv::ShowBackupResult(failed);
+    auto boxes = answer.Seen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Erreur");
+    EXPECT_EQ(boxes[0].text, "La sauvegarde a échoué: ce fichier ne se relit pas correctement.\r\n"
+                             "C:\\dest\\S-10.zip: le fichier \"a.txt\" est endommagé\r\n"
+                             "Aucun index n'a été écrit.");
+}
+
+}  // namespace
