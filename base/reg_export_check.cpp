@@ -141,14 +141,20 @@ bool JoinValue(const std::vector<std::string_view>& lines, size_t& i, std::strin
     }
 }
 
+RegExportCheck Unsound(std::string offendingKey = {}) {
+    RegExportCheck check;
+    check.offendingKey = std::move(offendingKey);
+    return check;
+}
+
 }  // namespace
 
 RegExportCheck CheckRegExport(std::string_view bytes, std::string_view keyPath, const AnsiCodec& ansi) {
     auto key = CanonicalKey(keyPath);
-    if (!key) return {false, std::string(keyPath)};
+    if (!key) return Unsound(std::string(keyPath));
     bool decoded = false;
     std::string text = DecodedText(bytes, ansi, decoded);
-    if (!decoded) return {false, {}};
+    if (!decoded) return Unsound();
 
     bool headerSeen = false;
     int keys = 0;
@@ -158,7 +164,7 @@ RegExportCheck CheckRegExport(std::string_view bytes, std::string_view keyPath, 
         if (!headerSeen) {
             if (line.empty()) continue;
             if (line != "Windows Registry Editor Version 5.00" && line != "REGEDIT4")
-                return {false, {}};
+                return Unsound();
             headerSeen = true;
             continue;
         }
@@ -173,19 +179,21 @@ RegExportCheck CheckRegExport(std::string_view bytes, std::string_view keyPath, 
             }
             continue;
         }
-        if (line.back() != ']') return {false, std::string(line)};
+        if (line.back() != ']') return Unsound(std::string(line));
         std::string_view named = line.substr(1, line.size() - 2);
         if (!named.empty() && named.front() == '-') named.remove_prefix(1);
         auto written = CanonicalKey(named);
         if (!written || !(EqualsIgnoreAsciiCase(*written, *key) ||
                           (written->size() > key->size() && EqualsIgnoreAsciiCase(written->substr(0, key->size()), *key) &&
                            (*written)[key->size()] == '\\')))
-            return {false, std::string(named)};
+            return Unsound(std::string(named));
         ++keys;
     }
-    if (!headerSeen) return {false, {}};
-    if (keys == 0) return {false, {}};
-    return {true, {}};
+    if (!headerSeen) return Unsound();
+    if (keys == 0) return Unsound();
+    RegExportCheck sound;
+    sound.sound = true;
+    return sound;
 }
 
 }  // namespace bv
