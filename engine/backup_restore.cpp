@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <map>
+#include <optional>
 
 #include "base/ansi_codec.h"
 #include "base/backup_names.h"
@@ -38,7 +40,9 @@ public:
         : options_(request.options), events_(events), result_(result),
           backupFolder_(ExtractFileDir(request.indexPath)) {}
 
-    void Folder(const std::string& archivePath, const std::string& destinationText);
+    // `loggedFiles`: how many files the set's log says went into the archive, when it says so.
+    void Folder(const std::string& archivePath, const std::string& destinationText,
+                std::optional<long long> loggedFiles);
     void Key(const std::string& exportBase, const std::string& keyPath);
 
 private:
@@ -59,7 +63,8 @@ bool Restorer::Clean(const std::string& destination) {
     return DirectoryExists(destination);
 }
 
-void Restorer::Folder(const std::string& archivePath, const std::string& destinationText) {
+void Restorer::Folder(const std::string& archivePath, const std::string& destinationText,
+                      std::optional<long long> loggedFiles) {
     Destination destination = JudgeDestination(destinationText, backupFolder_);
     if (destination.verdict == DestinationVerdict::NotAbsolute) {
         result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
@@ -68,7 +73,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
 
     // Read the whole archive before anything of the destination is touched.
     events_.Status("Vérification de l'archive: " + archivePath);
-    FileCheck check = CheckArchiveFile(archivePath, std::nullopt, events_);
+    FileCheck check = CheckArchiveFile(archivePath, loggedFiles, events_);
     if (check.cancelled) return;
     if (!check.sound) {
         result_.Add(Kind::ArchiveUnsound, archivePath, check.why);
@@ -159,9 +164,13 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
 
     const std::string folder = WithTrailingSeparator(ExtractFileDir(request.indexPath));
     Restorer restorer(request, events, result);
+    // The log, when the set has one, says how many files each archive must hold.
+    std::string log = ReadWholeFile(LogPathOf(request.indexPath)).value_or(std::string());
+    std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
     events.Total(0, folderCount + keyCount);
     for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
-        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", dirs[size_t(i)].value);
+        const std::string& source = dirs[size_t(i)].value;
+        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", source, LoggedFileCount(log, source, seen[source]++));
         events.Total(i + 1, 0);
     }
     if (keyCount > 0) {

@@ -26,8 +26,9 @@ struct RestoreRequest {
 // Restores the set: folders first, then keys, each group in the order of the index file;
 // stops between items when cancel is requested.
 //
-// Nothing is destroyed that cannot be put back: an archive is read whole and found sound
-// before its folder is emptied or written, an export is checked to hold only its own key
+// Nothing is destroyed that cannot be put back: an archive is read whole and found sound (and,
+// when the set's log says how many files went into it, holding that many) before its folder is
+// emptied or written, an export is checked to hold only its own key
 // before that key is deleted or imported; a missing or unsound one leaves its destination as
 // it is. A volume root, a folder holding the backup folder, and a destination that is empty
 // or relative are never emptied (the last are not written either). What the clean step could

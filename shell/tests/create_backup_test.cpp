@@ -480,3 +480,28 @@ TEST(BackupResultMessages, AFileThatDoesNotReadBackIsNamedAsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreateBackupTest, ARestoreRefusesAnArchiveWithFewerFilesThanItsLogSays) {
+    std::string folder = MakeFolder("source", "");
+    MakeFile(folder + "a.txt", "a");
+    MakeFile(folder + "b.txt", "b");
+    bv::RunResult made = bv::CreateBackup(Request({folder}, {}), events);
+    ASSERT_EQ(made.outcome, RunOutcome::Done);
+    std::string log = bv::test::ReadFileBytes(made.logPath);
+    const size_t at = log.find(": 2 fichiers, ");
+    ASSERT_NE(at, std::string::npos) << log;
+    bv::test::WriteFileBytes(made.logPath, log.replace(at, 14, ": 3 fichiers, "));
+    DeleteFileW(bv::Widen(folder + "a.txt").c_str());
+
+    bv::RestoreRequest restore;
+    restore.indexPath = made.indexPath;
+    bv::RunResult result = bv::RestoreSet(restore, events);
+    EXPECT_EQ(result.outcome, RunOutcome::DoneWithWarnings);
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::ArchiveUnsound});
+    EXPECT_EQ(result.problems[0].detail, "2 fichiers dans l'archive au lieu de 3");
+    EXPECT_FALSE(Exists(folder + "a.txt"));
+}
+
+}  // namespace
