@@ -36,14 +36,6 @@ std::string ProgramFolder() {
     return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
-std::string VersionOrNothing() {
-    try {
-        return ProgramVersion();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 int ExitCodeOf(RunOutcome outcome) { return int(outcome); }
 
 int PrintUsage(int code) {
@@ -115,7 +107,7 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
     RestoreRequest restore;
     restore.indexPath = request.path;
     restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
-    restore.programVersion = VersionOrNothing();
+    restore.programVersion = ProgramVersionOrNothing();
     RunProgressWindow window;
     RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
                                               ProgressView(request, instance, window));
@@ -195,7 +187,7 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     backup.level = request.level.value_or(9);
     backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
-    backup.programVersion = VersionOrNothing();
+    backup.programVersion = ProgramVersionOrNothing();
     backup.settingsSource = settingsPath;
     if (!IsUsableBackupName(backup.name)) {
         failure = LoadMsg(IDS_BAD_BACKUP_NAME);

@@ -24,14 +24,6 @@ namespace bv {
 
 namespace {
 
-std::string VersionOrNothing() {
-    try {
-        return ProgramVersion();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 // Calls a busy-state switch now and again when the block ends, however it ends.
 class BusyState {
 public:
@@ -124,7 +116,7 @@ private:
         RestorePlan plan = PlanRestore(request);
         if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
 
-        request.programVersion = VersionOrNothing();
+        request.programVersion = ProgramVersionOrNothing();
 
         // The restore works on its own thread; the window shows its progress, keeps Cancel
         // and refuses to close until the result is back, then says what happened.
