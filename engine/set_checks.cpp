@@ -25,6 +25,7 @@ FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> exp
     zip::ArchiveCheck check = zip::VerifyArchive(
         path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); });
     result.cancelled = check.cancelled;
+    result.declaredSize = check.declaredSize;
     if (check.cancelled) return result;
     if (!check.sound) {
         result.why = ArchiveFaultText(check);

@@ -2,6 +2,7 @@
 // Checking the files of a backup set without writing anything: an archive read whole (every
 // entry inflated and its CRC compared), an export read back and parsed. A restore, a check of
 // the set and the check after a backup all ask these.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@ struct FileCheck {
     bool cancelled = false;
     std::string why;         // what is wrong, in the user's words
     std::string foreignKey;  // an export: the first key it names that is not its own
+    std::uint64_t declaredSize = 0;  // an archive: what its entries take once unpacked
 };
 
 // Words for what the archive reader found wrong.
