@@ -3,6 +3,8 @@
 #include "file_system.h"
 #include "open_folder.h"
 #include "tree_walk.h"
+#include "win/long_path.h"
+#include "win/text.h"
 
 #include <windows.h>
 
@@ -11,39 +13,6 @@
 namespace bv::zip {
 
 namespace {
-
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-    return out;
-}
-
-std::string Narrow(const wchar_t* text, std::size_t size) {
-    if (size == 0) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(size), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-// Full path with the long-path prefix: "\\?\C:\..." or "\\?\UNC\server\share\...".
-std::wstring LongPath(const std::string& path) {
-    std::wstring wide = Widen(path);
-    if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
-    for (auto& c : wide)
-        if (c == L'/') c = L'\\';
-    DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
-    std::wstring full(needed, L'\0');
-    DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
-    if (full.rfind(L"\\\\.\\", 0) == 0) return full;  // device paths stay as they are
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
 
 HANDLE H(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -67,7 +36,7 @@ std::string ErrorText(DWORD code) {
     wchar_t* buffer = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                              nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = n ? Narrow(buffer, n) : std::string();
+    std::string text = n ? Narrow(std::wstring_view(buffer, n)) : std::string();
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     return text.empty() ? "error " + std::to_string(code) : text;
@@ -153,7 +122,7 @@ bool File::close() {
 
 File OpenForReading(const std::string& path, std::string* error) {
     // Backup semantics lets a process holding the backup privilege read protected files.
-    HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (error) *error = ErrorText(GetLastError());
@@ -164,7 +133,7 @@ File OpenForReading(const std::string& path, std::string* error) {
 
 namespace {
 File Create(const std::string& path, DWORD disposition, std::string* error) {
-    HANDLE h = CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    HANDLE h = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                            nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (error) *error = ErrorText(GetLastError());
@@ -178,7 +147,7 @@ File CreateForWriting(const std::string& path, std::string* error) { return Crea
 File CreateNewForWriting(const std::string& path) { return Create(path, CREATE_NEW, nullptr); }
 
 PathKind KindOf(const std::string& path) {
-    std::wstring wide = LongPath(path);
+    std::wstring wide = LongPathForm(path);
     // The directory entry itself tells about a link (the attributes of the path may be those
     // of its target, or missing when the link leads nowhere); a drive root has no entry.
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
@@ -204,14 +173,14 @@ PathKind KindOf(const std::string& path) {
 }
 
 bool CreateFolder(const std::string& path) {
-    if (CreateDirectoryW(LongPath(path).c_str(), nullptr)) return true;
+    if (CreateDirectoryW(LongPathForm(path).c_str(), nullptr)) return true;
     return GetLastError() == ERROR_ALREADY_EXISTS && KindOf(path) == PathKind::Folder;
 }
 
-bool RemoveFile(const std::string& path) { return DeleteFileW(LongPath(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return DeleteFileW(LongPathForm(path).c_str()) != 0; }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
-    std::wstring source = LongPath(from), target = LongPath(to);
+    std::wstring source = LongPathForm(from), target = LongPathForm(to);
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     // A read-only file can be replaced once its mark is taken off (it is put back on failure).
     DWORD attributes = GetFileAttributesW(target.c_str());
@@ -224,7 +193,7 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE h = CreateFileW(LongPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE h = CreateFileW(LongPathForm(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         bool ok = GetFileInformationByHandle(h, &info) != 0;
@@ -238,12 +207,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 std::uint32_t DosAttributesOf(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     return attributes == INVALID_FILE_ATTRIBUTES ? 0 : (attributes & 0x27);
 }
 
 void SetDosAttributes(const std::string& path, std::uint32_t attributes) {
-    std::wstring wide = LongPath(path);
+    std::wstring wide = LongPathForm(path);
     DWORD current = GetFileAttributesW(wide.c_str());
     if (current == INVALID_FILE_ATTRIBUTES) return;
     DWORD wanted = (current & ~0x07u) | (attributes & 0x07u);
@@ -278,7 +247,7 @@ struct FindCloser {
 bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor, bool& rootListed,
                 bool isRoot) {
     WIN32_FIND_DATAW data;
-    std::wstring pattern = LongPath(folder) + L"\\*";
+    std::wstring pattern = LongPathForm(folder) + L"\\*";
     FindCloser find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH)};
     if (find.h == INVALID_HANDLE_VALUE) {
@@ -296,7 +265,7 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
     do {
         const wchar_t* name = data.cFileName;
         if ((name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0)) continue;
-        std::string narrow = Narrow(name, wcslen(name));
+        std::string narrow = Narrow(name);
         WalkItem item;
         item.path = JoinPath(folder, narrow);
         item.relative = relative.empty() ? narrow : relative + "/" + narrow;
@@ -327,7 +296,7 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
 
 bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
     // The root itself is taken as given, even when it is a junction; links below it are not followed.
-    DWORD attributes = GetFileAttributesW(LongPath(root).c_str());
+    DWORD attributes = GetFileAttributesW(LongPathForm(root).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::string base = root;
     while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
@@ -367,14 +336,14 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 }
 
 OpenFolder OpenBaseFolder(const std::string& path) {
-    HANDLE h = Hold(LongPath(path), 0);
+    HANDLE h = Hold(LongPathForm(path), 0);
     if (h == INVALID_HANDLE_VALUE) return OpenFolder();
     return OpenFolder(reinterpret_cast<std::intptr_t>(h), path);
 }
 
 FolderOpening OpenSubFolder(const OpenFolder& parent, const std::string& name, OpenFolder& out) {
     std::string path = JoinPath(parent.path(), name);
-    std::wstring wide = LongPath(path);
+    std::wstring wide = LongPathForm(path);
     // The link itself is opened, never its target: its attributes then tell what it is.
     HANDLE h = Hold(wide, FILE_FLAG_OPEN_REPARSE_POINT);
     if (h == INVALID_HANDLE_VALUE) {
