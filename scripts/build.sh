@@ -7,7 +7,7 @@ dir="${BV_BUILD_DIR:-$top/build}/$flavour"
 case "$flavour" in
   native) tc="" ;;
   win64)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-x86_64.cmake" ;;
-  win32)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-i686.cmake -DBV_TESTS=OFF" ;;
+  win32)  tc="-DCMAKE_TOOLCHAIN_FILE=$top/cmake/toolchain-mingw-i686.cmake" ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
 if [ ! -f "$dir/CMakeCache.txt" ]; then

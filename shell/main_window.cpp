@@ -11,9 +11,11 @@
 #include "shell/main_msg.h"
 #include "shell/program_version.h"
 #include "shell/resource.h"
+#include "base/path_text.h"
 #include "win/message_box.h"
 #include "win/message_pump.h"
 #include "win/string_table.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
@@ -46,12 +48,7 @@ int PopupIndexOf(int listId) {
     }
 }
 
-std::string ProgramFolder() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    std::wstring p(path, n);
-    return Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
-}
+std::string ProgramFolder() { return ExtractFileDir(ProgramPath()); }
 
 HFONT MakeFont(HWND like, int pointSize, bool bold, bool underline) {
     LOGFONTW lf{};

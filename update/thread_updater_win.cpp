@@ -18,6 +18,7 @@
 #include "update/window_thread_call_win.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
@@ -41,18 +42,7 @@ UpdateCheckSetup CurrentSetup() {
     return g_setup;
 }
 
-std::string RunningProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::string RunningProgramPath() { return ProgramPath(); }
 
 // Shows the worker's name in a debugger; nothing depends on it.
 void AnnounceThreadName() {
