@@ -56,3 +56,9 @@
 #define IDS_STATUS_RESTORING_KEY 65128
 #define IDS_STATUS_LOADING_SET 65129
 #define IDS_STATUS_DELETING 65130
+
+// A file the program writes from its own resources (an unexpected failure, shown as it is).
+#define IDS_RESOURCE_MISSING 65131
+#define IDS_RESOURCE_UNREADABLE 65132
+#define IDS_CANNOT_CREATE_FILE 65133
+#define IDS_CANNOT_WRITE_FILE 65134
