@@ -88,6 +88,10 @@ const Message kMessages[] = {
     {IDS_CHECKING_FILE, "Vérification fichier..."},
     {IDS_FILE_DAMAGED, "ERREUR: Le fichier est abimé"},
     {IDS_CANNOT_UPDATE, "ERREUR: Impossible de mettre à jour"},
+    {IDS_UPDATE_CAPTION, "Mise à jour"},
+    {IDS_SPEED, "%s @ %s Ko/sec..."},
+    {IDS_ERROR_WITH_MESSAGE, "%s erreur, avec le message: %s"},
+    {IDS_EXCEPTION_WITH_MESSAGE, "Exception erreur, avec le message: %s"},
 };
 
 TEST(LanguageModule, ProgramHoldsTheFrenchMessagesAndTheModuleReplacesEachOne) {
