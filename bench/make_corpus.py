@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""Makes the benchmark corpus: a few hundred MB of text, program files and data that is
-already compressed, in a tree of sub-folders. The same seed gives the same corpus."""
+"""Makes a benchmark corpus. By default a few hundred MB of text, program files and data that
+is already compressed, in a tree of sub-folders; the same seed gives the same corpus.
+With "files" as second argument: many small files instead, the system's headers,
+documentation and script libraries (about 18,000 files, 340 MB on Debian 12), where the cost
+of each file counts more than the bytes."""
 import gzip
 import os
 import random
@@ -84,11 +87,20 @@ def is_elf(path):
         return False
 
 
+def many_files(root):
+    for source in ("/usr/include", "/usr/share/doc", "/usr/lib/python3", "/usr/share/perl", "/usr/share/zoneinfo"):
+        copy_tree_files(source, os.path.join(root, source.strip("/").replace("/", "-")), 10 ** 12, None)
+
+
 def main():
     root = sys.argv[1]
     if os.path.exists(os.path.join(root, ".complete")):
         return
     shutil.rmtree(root, ignore_errors=True)
+    if len(sys.argv) > 2 and sys.argv[2] == "files":
+        many_files(root)
+        open(os.path.join(root, ".complete"), "w").close()
+        return
     rng = random.Random(20081214)
     # Text: source headers, documents, logs, tables.
     copy_tree_files("/usr/include", os.path.join(root, "text", "include"), 60 * MB, rng)

@@ -1,6 +1,9 @@
-// Archives one folder with the engine and prints one line of figures:
+// Archives one folder with the engine and prints one line of figures; with verify=1 it then
+// reads the archive back whole and prints the time that took beside it:
 //   engine level=<n> threads=<n> files=<n> seconds=<s> bytes=<archive size> peak_rss_kib=<n>
-// Usage: zip_bench <folder> <archive> [level=9] [threads=0 (one per processor)]
+//   verify seconds=<s> ratio=<verify/backup> entries=<n> sound=<0|1> peak_rss_kib=<n>
+// Usage: zip_bench <folder> <archive> [level=9] [threads=0 (one per processor)] [verify=0]
+#include "verify_time.h"
 #include "zip_engine.h"
 
 #include <sys/resource.h>
@@ -35,5 +38,6 @@ int main(int argc, char** argv) {
                 level, threads, result.filesAdded, seconds,
                 static_cast<unsigned long long>(std::filesystem::file_size(argv[2])), usage.ru_maxrss, pumps,
                 result.leftOut.size());
+    if (argc > 5 && std::atoi(argv[5]) != 0) PrintVerifyLine(MeasureVerify(argv[2]), seconds);
     return 0;
 }

@@ -51,6 +51,11 @@ fi
 # The engine's archive must pass Info-ZIP's own test.
 unzip -tq "$out/engine9.zip" > /dev/null && echo "unzip -t: the engine's level 9 archive is OK"
 
+# A set is read back after it is written: the time that takes beside the time to write it, in
+# one more run of its own (goal: at most a quarter of the level 9 time, peak memory no higher).
+"$build/bench/zip_bench" "$corpus" "$out/engine9v.zip" 9 0 1 | sed 's/^/read back after level 9: /'
+rm -f "$out/engine9v.zip"
+
 awk '
   { t[$1] = $2; s[$1] = $3; c[$1] = $5 }
   END {

@@ -102,6 +102,24 @@ def windows_path(unix_path):
     return "Z:" + path
 
 
+def map_small_drive(test, session, name, size="3m", letter="q"):
+    """Mounts a tmpfs of `size` in the session's work folder and maps it as a drive of the
+    session's prefix (Q: by default), both undone by the test's cleanups. Mounting needs root:
+    the test is skipped with a message where it is not allowed. Returns the mount point."""
+    mount_point = os.path.join(session.work_dir, name)
+    os.makedirs(mount_point, exist_ok=True)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", mount_point], capture_output=True)
+    if mounted.returncode != 0:
+        test.skipTest("mounting a small tmpfs is not allowed here: " + mounted.stderr.decode(errors="replace"))
+    test.addCleanup(lambda: subprocess.run(["umount", "-l", mount_point]))
+    drive = os.path.join(session.prefix, "dosdevices", letter + ":")
+    if os.path.lexists(drive):
+        os.remove(drive)
+    os.symlink(mount_point, drive)
+    test.addCleanup(lambda: os.path.lexists(drive) and os.remove(drive))
+    return mount_point
+
+
 def make_prefix(prefix, fresh=False):
     """Creates the Wine prefix (removing an old one first when fresh) and waits until it is ready."""
     env = dict(os.environ, WINEPREFIX=prefix, **WINE_ENV)
@@ -636,7 +654,15 @@ class Session:
             exe = self.copy_program(exe, None if copy is True else copy)
         program = self.launch(exe)
         window = self.wait_window(title, timeout=timeout, ids=ids)
-        return App(self, program, window, ids)
+        app = App(self, program, window, ids)
+        # The window applies its skin and settings in a short busy state after it appears; on a
+        # loaded machine a test could reach it in the middle. A start that stays busy (a box the
+        # test expects) is left to the test.
+        try:
+            wait_until(lambda: not app.busy(), timeout=10.0, what="the end of the start's busy state")
+        except Exception:
+            pass
+        return app
 
 
 class App:

@@ -54,6 +54,17 @@ std::string ProblemText(const Problem& problem) {
     case K::ArchiveFailed:
     case K::IndexFailed:
     case K::DestinationFailed: return FormatMsg(LoadMsg(IDS_REASON_WRITE_FAILED), {problem.detail});
+    case K::IndexMissing: return LoadMsg(IDS_REASON_INDEX_MISSING);
+    case K::NotRemoved: return LoadMsg(IDS_REASON_NOT_REMOVED);
+    case K::ExtractErrors: return LoadMsg(IDS_REASON_EXTRACT_ERRORS);
+    case K::FolderNotMade: return FormatMsg(LoadMsg(IDS_REASON_FOLDER_NOT_MADE), {problem.detail});
+    case K::FileSkipped: return LoadMsg(IDS_REASON_CANNOT_OVERWRITE);
+    case K::KeyImportFailed: return FormatMsg(LoadMsg(IDS_REASON_EXPORT_FAILED), {problem.detail});
+    case K::ToolNotStarted: return problem.detail.empty() ? LoadMsg(IDS_REASON_TOOL_NOT_STARTED) : problem.detail;
+    case K::FileUnsound: return problem.detail;
+    case K::ExportUnsound:
+        return problem.detail.empty() ? LoadMsg(IDS_REASON_EXPORT_UNSOUND)
+                                      : FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {problem.detail});
     default: return problem.detail;
     }
 }
@@ -102,6 +113,50 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_TOTAL),
                               {std::to_string(saved), std::to_string(result.items.size()), std::to_string(files),
                                std::to_string(before), std::to_string(after), Duration(result.seconds)}));
+    if (request.verify) lines.push_back(FormatMsg(LoadMsg(IDS_LOG_VERIFY_TIME), {Duration(result.verifySeconds)}));
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXIT_CODE), {std::to_string(int(result.outcome))}));
+    return lines;
+}
+
+std::optional<long long> LoggedFileCount(const std::string& logText, const std::string& source, int occurrence) {
+    // The line as the backup wrote it, with marks where the numbers stand.
+    const std::string pattern =
+        FormatMsg(LoadMsg(IDS_LOG_FOLDER_SAVED), {source, "\x01", "\x02", "\x03", "\x04"});
+    const size_t mark = pattern.find('\x01'), next = pattern.find('\x02');
+    if (mark == std::string::npos || next == std::string::npos || next < mark) return std::nullopt;
+    const std::string before = pattern.substr(0, mark), after = pattern.substr(mark + 1, next - mark - 1);
+    size_t start = 0;
+    while (start < logText.size()) {
+        size_t end = logText.find('\n', start);
+        if (end == std::string::npos) end = logText.size();
+        std::string_view line(logText.data() + start, end - start);
+        start = end + 1;
+        if (line.substr(0, before.size()) != before) continue;
+        line.remove_prefix(before.size());
+        size_t digits = 0;
+        while (digits < line.size() && digits < 18 && line[digits] >= '0' && line[digits] <= '9') ++digits;
+        if (digits == 0 || line.substr(digits, after.size()) != after) continue;
+        if (occurrence-- > 0) continue;
+        return std::stoll(std::string(line.substr(0, digits)));
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,
+                                         const std::string& when) {
+    std::string options;
+    const RestoreOptions& o = request.options;
+    for (auto [on, name] : {std::pair{o.cleanFolders, "/cleandirs"}, std::pair{o.overwriteFiles, "/overwritefiles"},
+                            std::pair{o.cleanKeys, "/cleankeys"}, std::pair{o.overwriteKeys, "/overwritekeys"}})
+        if (on) options += (options.empty() ? "" : " ") + std::string(name);
+    std::vector<std::string> lines;
+    lines.emplace_back();
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_TITLE), {when}));
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_VERSION), {request.programVersion}));
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_OPTIONS), {options.empty() ? LoadMsg(IDS_LOG_RESTORE_NO_OPTION) : options}));
+    for (const Problem& problem : result.problems)
+        lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_ITEM), {problem.item, ProblemText(problem)}));
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_DURATION), {Duration(result.seconds)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXIT_CODE), {std::to_string(int(result.outcome))}));
     return lines;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The log of a set, "<stem>.log" beside its index: UTF-8 with a byte-order mark, CR LF line
 // ends. A backup writes it whole; a later run on the same set (a restore) appends its section.
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/backup_restore.h"
 #include "engine/create_backup.h"
 #include "engine/run_result.h"
 
@@ -18,6 +20,15 @@ std::string LogPathOf(const std::string& indexPath);
 // out with the reason, the other problems, the total and the exit code.
 std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunResult& result,
                                         const std::string& when);
+
+// The section a restore appends: when, program version, the options, every problem met, the
+// time it took and the exit code.
+std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,
+                                         const std::string& when);
+
+// The number of files a backup's log says it put in the archive of folder `source` (its
+// `occurrence`-th line for that folder, counted from 0), or nothing when the log does not say.
+std::optional<long long> LoggedFileCount(const std::string& logText, const std::string& source, int occurrence);
 
 // Words that say what a problem was, for the log and the console.
 std::string ProblemText(const Problem& problem);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <map>
+#include <optional>
 
 #include "base/ansi_codec.h"
 #include "base/backup_names.h"
@@ -10,12 +12,15 @@
 #include "base/ini_document.h"
 #include "base/path_text.h"
 #include "base/reg_export_check.h"
+#include "engine/backup_log.h"
+#include "engine/create_backup.h"
 #include "engine/engine_msg.h"
 #include "engine/folder_tree.h"
 #include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "engine/restore_destination.h"
+#include "engine/set_checks.h"
 #include "engine/run_and_wait.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
@@ -29,25 +34,15 @@ namespace {
 
 using Kind = Problem::Kind;
 
-std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
-    switch (check.fault) {
-        case zip::ArchiveFault::Missing: return LoadMsg(IDS_ARCHIVE_MISSING);
-        case zip::ArchiveFault::Unreadable: return LoadMsg(IDS_ARCHIVE_UNREADABLE);
-        case zip::ArchiveFault::EntryRefused: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REFUSED), {check.entry});
-        case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
-        case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
-        case zip::ArchiveFault::None: break;
-    }
-    return {};
-}
-
 class Restorer {
 public:
     Restorer(const RestoreRequest& request, const RunEvents& events, RunResult& result)
         : options_(request.options), events_(events), result_(result),
           backupFolder_(ExtractFileDir(request.indexPath)) {}
 
-    void Folder(const std::string& archivePath, const std::string& destinationText);
+    // `loggedFiles`: how many files the set's log says went into the archive, when it says so.
+    void Folder(const std::string& archivePath, const std::string& destinationText,
+                std::optional<long long> loggedFiles);
     void Key(const std::string& exportBase, const std::string& keyPath);
 
 private:
@@ -68,7 +63,8 @@ bool Restorer::Clean(const std::string& destination) {
     return DirectoryExists(destination);
 }
 
-void Restorer::Folder(const std::string& archivePath, const std::string& destinationText) {
+void Restorer::Folder(const std::string& archivePath, const std::string& destinationText,
+                      std::optional<long long> loggedFiles) {
     Destination destination = JudgeDestination(destinationText, backupFolder_);
     if (destination.verdict == DestinationVerdict::NotAbsolute) {
         result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
@@ -77,22 +73,30 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
 
     // Read the whole archive before anything of the destination is touched.
     events_.Status(LoadMsg(IDS_STATUS_CHECKING_ARCHIVE) + archivePath);
-    zip::ArchiveCheck check = zip::VerifyArchive(
-        archivePath, [this] { return events_.Cancelled(); }, [this](int percent) { events_.Step(percent, 100); });
+    FileCheck check = CheckArchiveFile(archivePath, loggedFiles, events_);
     if (check.cancelled) return;
     if (!check.sound) {
-        result_.Add(Kind::ArchiveUnsound, archivePath, ArchiveFaultText(check));
+        result_.Add(Kind::ArchiveUnsound, archivePath, check.why);
         return;
     }
 
     const std::string& folder = destination.folder;
-    bool clean = options_.cleanFolders;
-    if (clean && destination.verdict != DestinationVerdict::MayEmpty) {
+    const bool clean = options_.cleanFolders && destination.verdict == DestinationVerdict::MayEmpty;
+    // An archive that cannot fit is not begun: a full volume would leave the folder half
+    // restored (and emptied first, with clean folders on). What an emptied folder held may
+    // stay on the volume (in the recycle bin), so then every file counts; otherwise the files
+    // that will be skipped do not.
+    std::uint64_t needed = check.declaredSize, freeBytes = 0;
+    if (!clean) zip::SizeToUnpack(archivePath, folder, options_.overwriteFiles, needed);
+    if (FreeBytesFor(folder, freeBytes) && needed > freeBytes) {
+        result_.Add(Kind::DestinationRefused, folder,
+                    FormatMsg(LoadMsg(IDS_DESTINATION_NO_ROOM), {std::to_string(needed), std::to_string(freeBytes)}));
+        return;
+    }
+    if (options_.cleanFolders && !clean)
         result_.Add(Kind::DestinationRefused, folder,
                     LoadMsg(destination.verdict == DestinationVerdict::VolumeRoot ? IDS_DESTINATION_IS_ROOT
                                                                                   : IDS_DESTINATION_HOLDS_BACKUPS));
-        clean = false;
-    }
     if (!DirectoryExists(folder)) {
         if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
         events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
@@ -124,10 +128,8 @@ void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
     // The export decides what is written: it must be one and hold only this key, before the
     // key is deleted or anything imported.
     const std::string exportPath = exportBase + ".reg";
-    auto bytes = ReadWholeFile(exportPath);
-    if (!bytes) return result_.Add(Kind::ExportUnsound, exportPath);
-    RegExportCheck check = CheckRegExport(*bytes, keyPath, SystemAnsiCodec());
-    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.offendingKey);
+    FileCheck check = CheckExportFile(exportPath, keyPath);
+    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey);
 
     if (options_.cleanKeys) {
         events_.Status(LoadMsg(IDS_STATUS_ERASING_KEY) + keyPath);
@@ -144,11 +146,17 @@ void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
 
 RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     const auto started = std::chrono::steady_clock::now();
+    const std::string startText = LocalDateTimeText();
     RunResult result;
     auto finish = [&] {
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (events.Cancelled()) result.outcome = RunOutcome::Cancelled;
         else if (result.outcome != RunOutcome::Failed && !result.problems.empty()) result.outcome = RunOutcome::DoneWithWarnings;
+        // A set made before logs were written keeps having none.
+        const std::string logPath = LogPathOf(request.indexPath);
+        if (result.outcome != RunOutcome::Failed && FileExists(logPath) &&
+            !AppendToLog(logPath, RestoreLogLines(request, result, startText)))
+            result.logPath = logPath;
         return result;
     };
     if (!FileExists(request.indexPath)) {
@@ -165,9 +173,13 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
 
     const std::string folder = WithTrailingSeparator(ExtractFileDir(request.indexPath));
     Restorer restorer(request, events, result);
+    // The log, when the set has one, says how many files each archive must hold.
+    std::string log = ReadWholeFile(LogPathOf(request.indexPath)).value_or(std::string());
+    std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
     events.Total(0, folderCount + keyCount);
     for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
-        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", dirs[size_t(i)].value);
+        const std::string& source = dirs[size_t(i)].value;
+        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", source, LoggedFileCount(log, source, seen[source]++));
         events.Total(i + 1, 0);
     }
     if (keyCount > 0) {

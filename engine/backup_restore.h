@@ -20,17 +20,21 @@ struct RestoreOptions {
 struct RestoreRequest {
     std::string indexPath;  // the set's index file; its folder is the backup folder restored from
     RestoreOptions options;
+    std::string programVersion;  // written into the restore's section of the set's log
 };
 
 // Restores the set: folders first, then keys, each group in the order of the index file;
 // stops between items when cancel is requested.
 //
-// Nothing is destroyed that cannot be put back: an archive is read whole and found sound
-// before its folder is emptied or written, an export is checked to hold only its own key
+// Nothing is destroyed that cannot be put back: an archive is read whole and found sound (and,
+// when the set's log says how many files went into it, holding that many) before its folder is
+// emptied or written, an export is checked to hold only its own key
 // before that key is deleted or imported; a missing or unsound one leaves its destination as
-// it is. A volume root, a folder holding the backup folder, and a destination that is empty
-// or relative are never emptied (the last are not written either). What the clean step could
-// not remove is reported and the archive is unpacked all the same.
+// it is; so does an archive whose declared unpacked size is more than its destination's
+// volume has free (DestinationRefused, with the sizes). A volume root, a folder holding the
+// backup folder, and a destination that is empty or relative are never emptied (the last are
+// not written either). What the clean step could not remove is reported and the archive is
+// unpacked all the same.
 //
 // Problems, in the order met (item / detail):
 //   IndexMissing        index path                          (outcome Failed)
@@ -44,6 +48,7 @@ struct RestoreRequest {
 //   KeyImportFailed     key path / the tool's exit code
 //   ToolNotStarted      key path
 // Outcome: Cancelled when stopped, else DoneWithWarnings when any problem, else Done.
+// When the set has a log, the restore appends its section to it.
 RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events);
 
 // What a restore of the set is about to do, read from its index file before it starts.

@@ -16,6 +16,7 @@
 #include "engine/registry_tool.h"
 #include "engine/run_and_wait.h"
 #include "engine/run_leftovers.h"
+#include "engine/set_checks.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -161,8 +162,20 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     RunMarker marker(folder, stem);
     IniDocument index = IniDocument::Open(IndexFilePath(folder, stem));
     RunFiles files;
-    bool aborted = false, diskFull = false;
-    auto stopped = [&] { return aborted || diskFull || events.Cancelled(); };
+    bool aborted = false, diskFull = false, unsound = false;
+    auto stopped = [&] { return aborted || diskFull || unsound || events.Cancelled(); };
+    // Reads back a file just written; false (with the problem added) when it is not sound.
+    auto readBack = [&](const std::string& finalPath, const std::function<FileCheck()>& check) {
+        if (request.afterWrite) request.afterWrite(PartPath(finalPath));
+        if (!request.verify) return true;
+        const auto verifyStart = Clock::now();
+        FileCheck checked = check();
+        result.verifySeconds += SecondsSince(verifyStart);
+        if (checked.sound || checked.cancelled) return true;
+        result.Add(K::FileUnsound, finalPath, checked.why);
+        unsound = true;
+        return false;
+    };
 
     zip::Callbacks zipCallbacks;
     zipCallbacks.progress = [&](int percent) { events.Step(percent, 100); };
@@ -221,6 +234,12 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                     result.Add(K::DiskFull, archive, ErrorText(GetLastError()));
                     result.items.push_back(item);
                     break;
+                } else if (!readBack(archive, [&] {
+                               events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
+                               return CheckArchiveFile(PartPath(archive), added.filesAdded, events);
+                           }) || stopped()) {
+                    result.items.push_back(item);
+                    break;
                 } else {
                     index.Set(kIndexSectionDirs, EntryIdentifier(stem, i), line);
                     item.saved = true;
@@ -256,6 +275,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                 int code = ExportKey(key, PartPath(exportPath), &notStarted);
                 if (stopped()) break;
                 if (code == 0 && FlushToDisk(PartPath(exportPath))) {
+                    if (!readBack(exportPath, [&] { return CheckExportFile(PartPath(exportPath), key); })) break;
                     index.Set(kIndexSectionKeys, EntryIdentifier(stem, j), key);
                     item.saved = true;
                     item.file = exportPath;

@@ -2,6 +2,7 @@
 // Writing one backup set from the two source lists. Knows no window: progress, cancel and the
 // file-limit question go through RunEvents; everything that went wrong comes back in the
 // RunResult, and the set's log lies beside its index.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ struct BackupRequest {
     // Written into the set's log.
     std::string programVersion;
     std::string settingsSource;       // where the lists and options came from
+    // Read back each archive and export once written (every entry inflated and its CRC
+    // compared, as many entries as files added; the export parsed): one that fails makes the
+    // whole set fail, with no index.
+    bool verify = true;
+    // Called with each archive or export once it is on disk, before it is read back (tests
+    // damage the file here).
+    std::function<void(const std::string& path)> afterWrite;
 };
 
 // Number of files below `folder`, never through junctions or symbolic links; 0 when it
@@ -32,7 +40,8 @@ long long CountFiles(const std::string& folder);
 // Runs the whole backup. Every archive and export is written under a temporary name and
 // flushed; only when all of them are there do they get their names, then the log, and the
 // index last. Cancel, a full disk or a set with nothing in it leave no file of the run.
-// Ends Done, DoneWithWarnings (something left out), Failed (no index) or Cancelled.
+// Ends Done, DoneWithWarnings (something left out), Failed (no index) or Cancelled. A file
+// that does not read back sound is a FileUnsound problem (final archive or export path, why).
 RunResult CreateBackup(const BackupRequest& request, const RunEvents& events);
 
 // The present local date and time as the user's settings show it (short date, long time;

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "base/path_meaning.h"
+#include "base/path_text.h"
 #include "engine/folder_tree.h"
+#include "engine/path_checks.h"
 #include "win/long_path.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -60,6 +62,19 @@ Destination JudgeDestination(const std::string& text, const std::string& backupF
     else if (Holds(*meaning, AbsoluteFolderOf(backupFolderText))) destination.verdict = DestinationVerdict::HoldsBackups;
     else destination.verdict = DestinationVerdict::MayEmpty;
     return destination;
+}
+
+bool FreeBytesFor(const std::string& folder, std::uint64_t& bytes) {
+    std::string level = WithTrailingSeparator(folder);
+    while (!DirectoryExists(level)) {
+        std::string parent = ExtractFileDir(level.substr(0, level.size() - 1));
+        if (parent.empty() || parent.size() >= level.size()) return false;
+        level = parent;
+    }
+    ULARGE_INTEGER available{};
+    if (!GetDiskFreeSpaceExW(LongPathForm(level).c_str(), &available, nullptr, nullptr)) return false;
+    bytes = available.QuadPart;
+    return true;
 }
 
 }  // namespace bv

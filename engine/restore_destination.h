@@ -1,6 +1,7 @@
 #pragma once
 // Which destination folders of an index file a restore may write into, and which it may
 // empty first. Decided on what the paths mean, not on how they are written.
+#include <cstdint>
 #include <string>
 
 namespace bv {
@@ -20,6 +21,10 @@ struct Destination {
 // `text`: the destination as the index file gives it. `backupFolder`: the folder of the index
 // file being restored (made absolute against the current folder when it is relative).
 Destination JudgeDestination(const std::string& text, const std::string& backupFolder);
+
+// Bytes free to this user on the volume of `folder`, asked of its nearest level that exists
+// (the folder itself may not be made yet). False when the volume cannot tell.
+bool FreeBytesFor(const std::string& folder, std::uint64_t& bytes);
 
 // The absolute form of a possibly relative path, against the current folder ("" when it has none).
 std::string AbsoluteFolderOf(const std::string& path);

@@ -49,6 +49,8 @@ struct Problem {
         PrivilegeFailed,      // the backup privilege could not be switched (detail: why)
         DiskFull,             // the destination ran out of space: the run stopped, nothing kept
         NothingToSave,        // both lists empty
+        // verification, continued
+        FileUnsound,          // an archive or export of the set missing or damaged (detail: why)
     };
     std::string item;
     Kind kind = Kind::Other;
@@ -73,6 +75,7 @@ struct RunResult {
     RunOutcome outcome = RunOutcome::Done;
     std::vector<Problem> problems;
     double seconds = 0;  // wall time of the run
+    double verifySeconds = 0;  // of which spent reading back what was written
     std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)
     std::string indexPath;          // the set's index file, once written
     std::string logPath;            // the set's log, once written

@@ -4,6 +4,8 @@
 
 #include "base/elapsed_time.h"
 #include "shell/backup_msg.h"
+#include "shell/verify_msg.h"
+#include "shell/verify_report.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
 
@@ -22,6 +24,9 @@ void ShowBackupResult(const RunResult& result) {
         case K::PrivilegeFailed:
         case K::ToolNotStarted: ShowMessage(MsgKind::Error, problem.detail); break;
         case K::FileLeftOut: leftOut += "\r\n" + problem.item; break;
+        case K::FileUnsound:
+            ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_BACKUP_UNSOUND), {UnsoundFileLines(result)}));
+            break;
         default: break;
         }
     }

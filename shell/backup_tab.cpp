@@ -41,14 +41,6 @@ void seCompressLevelChange(TfmMain& form) {
     if (!text.empty() && text[0] == '-') form.SetText(IDC_seCompressLevel, "0");
 }
 
-std::string VersionOrNothing() {
-    try {
-        return ProgramVersion();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 // Each folder line the run reached now ends with a separator, as the index names it.
 void MarkReachedLines(TfmMain& form, const RunResult& result) {
     for (const ItemReport& item : result.items)
@@ -72,8 +64,9 @@ void btMakeSaveClick(TfmMain& form) {
     request.keys = ListLines(form.Item(IDC_lbKeyForSave));
     request.level = CompressionLevel(form.Text(IDC_seCompressLevel));
     request.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
-    request.programVersion = VersionOrNothing();
+    request.programVersion = ProgramVersionOrNothing();
     request.settingsSource = "Brimvault";
+    request.verify = form.Checked(IDC_cbVerifySave);
     if (request.folders.empty() && request.keys.empty()) return;
 
     RunView view;

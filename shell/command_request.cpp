@@ -43,7 +43,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "settings" || option == "name" || option == "dest" || option == "level") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
-    if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore;
+    if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
     return false;
 }
 

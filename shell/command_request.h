@@ -3,7 +3,7 @@
 //
 //   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/quiet]
 //   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
-//   Brimvault.exe /verify  INDEXFILE
+//   Brimvault.exe /verify  INDEXFILE [/quiet]
 //   Brimvault.exe /list    FOLDER
 //   Brimvault.exe /?
 //

@@ -9,6 +9,8 @@
 #include "base/elapsed_time.h"
 #include "base/ini_document.h"
 #include "engine/backup_log.h"
+#include "engine/backup_restore.h"
+#include "engine/verify_set.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
 #include "shell/background_run.h"
@@ -20,6 +22,7 @@
 #include "shell/program_version.h"
 #include "shell/run_progress_window.h"
 #include "shell/settings_store.h"
+#include "shell/verify_msg.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -33,19 +36,29 @@ std::string ProgramFolder() {
     return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
-std::string VersionOrNothing() {
-    try {
-        return ProgramVersion();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 int ExitCodeOf(RunOutcome outcome) { return int(outcome); }
 
 int PrintUsage(int code) {
     WriteOutputLine(LoadMsg(IDS_CMD_USAGE));
     return code;
+}
+
+// The small progress window with Cancel, unless the request is quiet.
+RunView ProgressView(const CommandRequest& request, HINSTANCE instance, RunProgressWindow& window) {
+    if (request.quiet || !window.Create(instance, LoadMsg(IDS_CMD_PROGRESS_CAPTION), LoadMsg(IDS_CMD_CANCEL))) return {};
+    return window.View();
+}
+
+void PrintProblems(const RunResult& result) {
+    for (const Problem& problem : result.problems) {
+        if (problem.kind == Problem::Kind::NothingToSave) continue;
+        std::string what = ProblemText(problem);
+        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
+    }
+}
+
+std::string ElapsedText(const RunResult& result) {
+    return ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
 }
 
 int RunBackup(const CommandRequest& request, HINSTANCE instance) {
@@ -55,20 +68,13 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
         WriteOutputLine(failure);
         return ExitCodeOf(RunOutcome::Failed);
     }
-    RunView view;
     RunProgressWindow window;
-    if (!request.quiet && window.Create(instance, LoadMsg(IDS_CMD_PROGRESS_CAPTION), LoadMsg(IDS_CMD_CANCEL))) {
-        view = window.View();
-        view.fileLimit = AskFileLimit;
-    }
+    RunView view = ProgressView(request, instance, window);
+    if (window.Handle()) view.fileLimit = AskFileLimit;
     RunResult result = RunInBackgroundAndWait([&backup](const RunEvents& events) { return CreateBackup(backup, events); },
                                               std::move(view));
-    for (const Problem& problem : result.problems) {
-        if (problem.kind == Problem::Kind::NothingToSave) continue;
-        std::string what = ProblemText(problem);
-        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
-    }
-    const std::string elapsed = ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
+    PrintProblems(result);
+    const std::string elapsed = ElapsedText(result);
     switch (result.outcome) {
     case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_BACKUP_DONE), {elapsed, result.indexPath})); break;
     case RunOutcome::DoneWithWarnings:
@@ -97,11 +103,40 @@ int RunList(const CommandRequest& request) {
     return ExitCodeOf(RunOutcome::Done);
 }
 
-// Restore and verify of one set from the command line.
-int RunRestoreOrVerify(const CommandRequest& request, HINSTANCE) {
-    WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOT_IN_BUILD),
-                              {request.kind == CommandKind::Restore ? "/restore" : "/verify"}));
-    return kBadCommandLine;
+int RunRestore(const CommandRequest& request, HINSTANCE instance) {
+    RestoreRequest restore;
+    restore.indexPath = request.path;
+    restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
+    restore.programVersion = ProgramVersionOrNothing();
+    RunProgressWindow window;
+    RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
+                                              ProgressView(request, instance, window));
+    PrintProblems(result);
+    switch (result.outcome) {
+    case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_RESTORE_DONE), {ElapsedText(result)})); break;
+    case RunOutcome::DoneWithWarnings:
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_RESTORE_WARNINGS), {ElapsedText(result)}));
+        break;
+    case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_RESTORE_CANCELLED)); break;
+    default: WriteOutputLine(LoadMsg(IDS_CMD_RESTORE_FAILED)); break;
+    }
+    if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
+    return ExitCodeOf(result.outcome);
+}
+
+// Checking a set from the command line: each damaged or missing file on a line of its own.
+int RunVerify(const CommandRequest& request, HINSTANCE instance) {
+    RunProgressWindow window;
+    const std::string indexPath = request.path;
+    RunResult result = RunInBackgroundAndWait([&indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+                                              ProgressView(request, instance, window));
+    PrintProblems(result);
+    switch (result.outcome) {
+    case RunOutcome::Done: WriteOutputLine(LoadMsg(IDS_VERIFY_SOUND)); break;
+    case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_VERIFY_CANCELLED)); break;
+    default: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_VERIFY_DAMAGED), {indexPath})); break;
+    }
+    return ExitCodeOf(result.outcome);
 }
 
 }  // namespace
@@ -150,8 +185,9 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     backup.folders = storage.ReadList("Main\\lbDirForSave.Items").value_or(std::vector<std::string>{});
     backup.keys = storage.ReadList("Main\\lbKeyForSave.Items").value_or(std::vector<std::string>{});
     backup.level = request.level.value_or(9);
+    backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
-    backup.programVersion = VersionOrNothing();
+    backup.programVersion = ProgramVersionOrNothing();
     backup.settingsSource = settingsPath;
     if (!IsUsableBackupName(backup.name)) {
         failure = LoadMsg(IDS_BAD_BACKUP_NAME);
@@ -174,7 +210,8 @@ int RunCommandLine(const CommandRequest& request, HINSTANCE instance) {
     switch (request.kind) {
     case CommandKind::Backup: return RunBackup(request, instance);
     case CommandKind::List: return RunList(request);
-    default: return RunRestoreOrVerify(request, instance);
+    case CommandKind::Restore: return RunRestore(request, instance);
+    default: return RunVerify(request, instance);
     }
 }
 

@@ -36,8 +36,8 @@ constexpr int kHinted[] = {
     IDC_btDelDirDoesntExist, IDC_lbKeyForSave, IDC_btReplaceKey, IDC_btAddKey, IDC_btDelKey,
     IDC_btDelKeyDoesntExist, IDC_eSelectDestinationSave, IDC_eNameForSave, IDC_btMakeSave,
     IDC_btSelectWhereSave, IDC_lbSaveFound, IDC_cbCleanDirBeforeRestore, IDC_cbEraseFileOnRestore,
-    IDC_cbCleanKeyBeforeRestore, IDC_cbEraseKeyOnRestore, IDC_btRestoreSave, IDC_cbSkinSelected,
-    IDC_seCompressLevel, IDC_cbCheckUpdate, IDC_btCheckUpdate, IDC_cbUseCorbeille, IDC_lLink};
+    IDC_cbCleanKeyBeforeRestore, IDC_cbEraseKeyOnRestore, IDC_btRestoreSave, IDC_btVerifySave, IDC_cbSkinSelected,
+    IDC_seCompressLevel, IDC_cbCheckUpdate, IDC_btCheckUpdate, IDC_cbUseCorbeille, IDC_cbVerifySave, IDC_lLink};
 
 // Which submenu of IDR_POPUPS belongs to which list.
 int PopupIndexOf(int listId) {
@@ -143,6 +143,7 @@ void TfmMain::FormCreate() {
     SendMessageW(Item(IDC_seCompressLevelSpin), UDM_SETPOS32, 0, 9);
     SetChecked(IDC_cbCheckUpdate, true);
     SetChecked(IDC_cbUseCorbeille, true);
+    SetChecked(IDC_cbVerifySave, true);
     SetText(IDC_lLink, LoadMsg(IDS_LINK_PREFIX) + BV_WEBSITE_NAME);
     SetText(IDC_lCopy, LoadMsg(IDS_COPY_NOTICE));
     SetWindowSubclass(Item(IDC_lLink), LinkSubclass, 1, DWORD_PTR(&linkHot_));
@@ -303,7 +304,7 @@ void TfmMain::SwitchProgressState() {
 void TfmMain::btCancelClick() {
     HWND button = Item(IDC_btCancel);
     EnableWindow(button, FALSE);
-    if (ActivePageIndex() == 1 && !Confirm(LoadMsg(IDS_CONFIRM_CANCEL_RESTORE))) {
+    if (ActivePageIndex() == 1 && cancelNeedsConfirmation && !Confirm(LoadMsg(IDS_CONFIRM_CANCEL_RESTORE))) {
         EnableWindow(button, TRUE);
         return;
     }

@@ -53,6 +53,8 @@ public:
 
     void btCancelClick();
     void lLinkClick();
+    // Cancel asks first during a restore; a check of a set, which writes nothing, stops at once.
+    bool cancelNeedsConfirmation = true;
 
 private:
     explicit TfmMain(HINSTANCE instance) : instance_(instance) {}

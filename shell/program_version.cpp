@@ -36,4 +36,12 @@ std::string VersionLabel(const std::string& versionText) {
 
 std::string ProgramVersionLabel() { return VersionLabel(ProgramVersion()); }
 
+std::string ProgramVersionOrNothing() {
+    try {
+        return ProgramVersion();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 }  // namespace bv

@@ -10,6 +10,8 @@ std::string FileVersionText(const std::wstring& path);
 
 // Version of the running program file.
 std::string ProgramVersion();
+// The same, or "" when the program file has no version resource (for a log line).
+std::string ProgramVersionOrNothing();
 
 // "Version 1.0.1 Build: 21" for the version text "1.0.1.21".
 std::string VersionLabel(const std::string& versionText);

@@ -51,6 +51,7 @@
 #define IDC_cbCleanKeyBeforeRestore 1038
 #define IDC_cbEraseKeyOnRestore 1039
 #define IDC_btRestoreSave 1040
+#define IDC_btVerifySave 1041
 
 // tsSettings
 #define IDC_gbSkin 1050
@@ -69,6 +70,7 @@
 #define IDC_lVersion 1063
 #define IDC_lLink 1064
 #define IDC_lCopy 1065
+#define IDC_cbVerifySave 1066
 
 // Overlay panels
 #define IDC_pWait 1070
@@ -94,6 +96,7 @@
 #define IDM_pmmiSaveRefresh 1105
 #define IDM_pmmiDelSelectedSave 1106
 #define IDM_pmmiDelAllSave 1107
+#define IDM_pmmiVerifySave 1108
 
 // Hints: the string resource of a control's hint is its number plus this offset.
 #define IDS_HINT_OFFSET 20000

@@ -4,15 +4,18 @@
 
 #include "engine/backup_restore.h"
 #include "engine/engine_callbacks.h"
+#include "shell/background_run.h"
+#include "shell/program_version.h"
 #include "shell/pick_folder.h"
 #include "engine/recycle_bin.h"
 #include "shell/backup_list.h"
 #include "shell/main_msg.h"
 #include "shell/main_window.h"
 #include "shell/restore_report.h"
+#include "shell/verify_report.h"
+#include "engine/verify_set.h"
 #include "shell/resource.h"
 #include "win/message_box.h"
-#include "win/message_pump.h"
 #include "win/string_table.h"
 #include "engine/path_checks.h"
 #include "win/text.h"
@@ -47,6 +50,8 @@ public:
         form_.OnCommand(IDM_pmmiDelAllSave, [this](int) { pmmiDelAllSaveClick(); });
         form_.OnListKey(IDC_lbSaveFound, [this](UINT key, bool ctrl) { return lbSaveFoundKey(key, ctrl); });
         form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) btRestoreSaveClick(); });
+        form_.OnCommand(IDC_btVerifySave, [this](int code) { if (code == BN_CLICKED) btVerifySaveClick(); });
+        form_.OnCommand(IDM_pmmiVerifySave, [this](int) { btVerifySaveClick(); });
         form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) cbUseCorbeilleClick(); });
         form_.applyRecyclePreference.push_back([this] { cbUseCorbeilleClick(); });
     }
@@ -111,21 +116,48 @@ private:
         RestorePlan plan = PlanRestore(request);
         if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
 
-        BusyState progress(form_, &TfmMain::SwitchProgressState);
+        request.programVersion = ProgramVersionOrNothing();
+
+        // The restore works on its own thread; the window shows its progress, keeps Cancel
+        // and refuses to close until the result is back, then says what happened.
+        RunView view;
+        view.status = ShowStatus;
+        view.stepProgress = ShowStepProgress;
+        view.totalProgress = ShowTotalProgress;
+        view.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
+        const bool something = plan.folders + plan.keys > 0;
+        form_.SwitchProgressState();
         ResetCancel();
-        RunEvents events;
-        events.status = ShowStatus;
-        events.stepProgress = ShowStepProgress;
-        events.totalProgress = ShowTotalProgress;
-        // The run asks often whether to stop: the window handles its messages (the Cancel
-        // button among them) at each question.
-        events.cancelRequested = [] {
-            ProcessMessages();
-            return CancelRequested();
-        };
-        events.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
-        RunResult result = RestoreSet(request, events);
-        ShowRestoreResult(result, plan.folders + plan.keys > 0);
+        bool started = StartBackgroundRun([request](const RunEvents& events) { return RestoreSet(request, events); },
+                                          std::move(view), [this, something](RunResult result) {
+                                              ShowRestoreResult(result, something);
+                                              form_.SwitchProgressState();
+                                          });
+        if (!started) form_.SwitchProgressState();
+    }
+
+    // Reads every archive and export of the selected set on the worker thread, under the
+    // progress state, and says what it found.
+    void btVerifySaveClick() {
+        const std::string indexPath = IndexPathAt(Selected(), Folder());
+        if (indexPath.empty()) return;
+        RunView view;
+        view.status = ShowStatus;
+        view.stepProgress = ShowStepProgress;
+        view.totalProgress = ShowTotalProgress;
+        form_.SwitchProgressState();
+        form_.cancelNeedsConfirmation = false;
+        ResetCancel();
+        bool started = StartBackgroundRun([indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+                                          std::move(view), [this](RunResult result) {
+                                              ShowVerifyResult(result);
+                                              form_.cancelNeedsConfirmation = true;
+                                              form_.SwitchProgressState();
+                                          });
+        if (!started) {
+            form_.cancelNeedsConfirmation = true;
+            form_.SwitchProgressState();
+        }
     }
 
     // Reads the box at the moment of the report: with it unchecked, skipped files are expected.

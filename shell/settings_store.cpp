@@ -46,6 +46,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"cbEraseKeyOnRestore.Checked", IDC_cbEraseKeyOnRestore, Stored::Checked},
     {"cbCheckUpdate.Checked", IDC_cbCheckUpdate, Stored::Checked},
     {"cbUseCorbeille.Checked", IDC_cbUseCorbeille, Stored::Checked},
+    {"cbVerifySave.Checked", IDC_cbVerifySave, Stored::Checked},
 };
 
 // The controls that can hold the focus, by the name stored for them.
@@ -70,7 +71,7 @@ constexpr NamedControl kFocusable[] = {
     {"cbEraseKeyOnRestore", IDC_cbEraseKeyOnRestore}, {"btRestoreSave", IDC_btRestoreSave},
     {"cbSkinSelected", IDC_cbSkinSelected}, {"seCompressLevel", IDC_seCompressLevel},
     {"cbCheckUpdate", IDC_cbCheckUpdate}, {"btCheckUpdate", IDC_btCheckUpdate},
-    {"cbUseCorbeille", IDC_cbUseCorbeille},
+    {"cbUseCorbeille", IDC_cbUseCorbeille}, {"cbVerifySave", IDC_cbVerifySave}, {"btVerifySave", IDC_btVerifySave},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};

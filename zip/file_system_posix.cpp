@@ -1,11 +1,13 @@
 // POSIX backend of the engine's file-system layer and of the tree walk.
 #include "file_system.h"
+#include "open_folder.h"
 #include "tree_walk.h"
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -16,6 +18,69 @@ namespace bv::zip {
 
 namespace {
 int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+// The kernel refuses paths of PATH_MAX bytes or more, though a tree may go deeper than that.
+// Such a path is reached in steps: the folder holding its last level is opened part by part
+// (each part shorter than PATH_MAX), and the call runs relative to that folder.
+class AtPath {
+public:
+    explicit AtPath(const std::string& path) {
+        if (path.size() < PATH_MAX) {
+            name_ = path.c_str();
+            return;
+        }
+        std::size_t cut = path.find_last_of('/');
+        if (cut == std::string::npos) {  // one level cannot be that long
+            errno = ENAMETOOLONG;
+            return;
+        }
+        last_ = path.substr(cut + 1);
+        std::size_t pos = 0;
+        while (pos < cut) {
+            std::size_t end = cut;
+            if (end - pos >= PATH_MAX) {
+                end = path.rfind('/', pos + PATH_MAX - 1);
+                if (end == std::string::npos || end <= pos) {
+                    errno = ENAMETOOLONG;
+                    return;
+                }
+            }
+            const std::string part = path.substr(pos, end - pos);
+            int next = ::openat(dir_, part.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int saved = errno;
+            if (dir_ != AT_FDCWD) ::close(dir_);
+            dir_ = next;
+            errno = saved;
+            if (next < 0) return;
+            pos = end + 1;
+        }
+        name_ = last_.c_str();
+    }
+    ~AtPath() {
+        if (dir_ >= 0) ::close(dir_);
+    }
+    AtPath(const AtPath&) = delete;
+    AtPath& operator=(const AtPath&) = delete;
+
+    bool ok() const { return name_ != nullptr && (dir_ >= 0 || dir_ == AT_FDCWD); }
+    int dir() const { return dir_; }
+    const char* name() const { return name_; }
+
+private:
+    int dir_ = AT_FDCWD;
+    std::string last_;
+    const char* name_ = nullptr;
+};
+
+int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
+    AtPath at(path);
+    return at.ok() ? ::openat(at.dir(), at.name(), flags, mode) : -1;
+}
+
+bool StatOf(const std::string& path, struct stat& st, bool followLink) {
+    AtPath at(path);
+    return at.ok() && ::fstatat(at.dir(), at.name(), &st, followLink ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
 }  // namespace
 
 File::~File() { close(); }
@@ -87,25 +152,25 @@ bool File::close() {
 }
 
 File OpenForReading(const std::string& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = OpenFile(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 && error) *error = std::strerror(errno);
     return File(fd < 0 ? File::kInvalid : fd);
 }
 
 File CreateForWriting(const std::string& path, std::string* error) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = OpenFile(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0 && error) *error = std::strerror(errno);
     return File(fd < 0 ? File::kInvalid : fd);
 }
 
 File CreateNewForWriting(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = OpenFile(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     return File(fd < 0 ? File::kInvalid : fd);
 }
 
 PathKind KindOf(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return PathKind::Missing;
+    if (!StatOf(path, st, false)) return PathKind::Missing;
     if (S_ISLNK(st.st_mode)) return PathKind::Link;
     if (S_ISDIR(st.st_mode)) return PathKind::Folder;
     if (S_ISREG(st.st_mode)) return PathKind::File;
@@ -113,19 +178,24 @@ PathKind KindOf(const std::string& path) {
 }
 
 bool CreateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    AtPath at(path);
+    if (at.ok() && ::mkdirat(at.dir(), at.name(), 0777) == 0) return true;
     return errno == EEXIST && KindOf(path) == PathKind::Folder;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+    AtPath at(path);
+    return at.ok() && ::unlinkat(at.dir(), at.name(), 0) == 0;
+}
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    AtPath source(from), target(to);
+    return source.ok() && target.ok() && ::renameat(source.dir(), source.name(), target.dir(), target.name()) == 0;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    if (!StatOf(a, sa, true) || !StatOf(b, sb, true)) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
@@ -153,7 +223,9 @@ struct DirCloser {
 // Returns false when the visitor stopped the walk.
 bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
                 bool& rootListed, bool isRoot) {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+    int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::unique_ptr<DIR, DirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
+    if (fd >= 0 && !dir) ::close(fd);
     if (!dir) {
         if (isRoot) {
             rootListed = false;
@@ -172,7 +244,7 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
         item.path = JoinPath(folder, name);
         item.relative = relative.empty() ? std::string(name) : relative + "/" + name;
         struct stat st {};
-        if (::lstat(item.path.c_str(), &st) != 0) continue;  // vanished meanwhile
+        if (!StatOf(item.path, st, false)) continue;  // vanished meanwhile
         if (S_ISDIR(st.st_mode)) {
             if (!WalkFolder(item.path, item.relative, visitor, rootListed, false)) return false;
             item.kind = WalkKind::FolderEnd;
@@ -182,7 +254,7 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
         if (S_ISLNK(st.st_mode)) {
             item.kind = WalkKind::Link;
             struct stat target {};
-            item.linkToFolder = ::stat(item.path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+            item.linkToFolder = StatOf(item.path, target, true) && S_ISDIR(target.st_mode);
         } else if (S_ISREG(st.st_mode)) {
             item.kind = WalkKind::File;
             item.size = static_cast<std::uint64_t>(st.st_size);
@@ -200,12 +272,73 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
 bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
     // The root itself is taken as given, even when it is a link; links below it are not followed.
     struct stat st {};
-    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!StatOf(root, st, true) || !S_ISDIR(st.st_mode)) return false;
     bool rootListed = true;
     std::string base = root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
     bool completed = WalkFolder(base, "", visitor, rootListed, true);
     return completed && rootListed;
 }
+
+// ---- Held folders (open_folder.h): children are reached with the *at calls ----
+
+namespace {
+int FolderFd(const OpenFolder& folder) { return static_cast<int>(folder.handle()); }
+}  // namespace
+
+OpenFolder::~OpenFolder() {
+    if (handle_ != File::kInvalid) ::close(static_cast<int>(handle_));
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != File::kInvalid) ::close(static_cast<int>(handle_));
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = File::kInvalid;
+    }
+    return *this;
+}
+
+OpenFolder OpenBaseFolder(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? OpenFolder() : OpenFolder(fd, path);
+}
+
+FolderOpening OpenSubFolder(const OpenFolder& parent, const std::string& name, OpenFolder& out) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::openat(FolderFd(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            out = OpenFolder(fd, JoinPath(parent.path(), name));
+            return FolderOpening::Opened;
+        }
+        if (errno != ENOENT) break;
+        if (::mkdirat(FolderFd(parent), name.c_str(), 0777) != 0 && errno != EEXIST) return FolderOpening::Failed;
+    }
+    return KindIn(parent, name) == PathKind::Link ? FolderOpening::Link : FolderOpening::Failed;
+}
+
+File CreateNewIn(const OpenFolder& folder, const std::string& name, bool& exists) {
+    int fd = ::openat(FolderFd(folder), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    exists = fd < 0 && errno == EEXIST;
+    return File(fd < 0 ? File::kInvalid : fd);
+}
+
+PathKind KindIn(const OpenFolder& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(FolderFd(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return PathKind::Missing;
+    if (S_ISLNK(st.st_mode)) return PathKind::Link;
+    if (S_ISDIR(st.st_mode)) return PathKind::Folder;
+    if (S_ISREG(st.st_mode)) return PathKind::File;
+    return PathKind::Other;
+}
+
+bool RemoveIn(const OpenFolder& folder, const std::string& name) { return ::unlinkat(FolderFd(folder), name.c_str(), 0) == 0; }
+
+bool MoveReplacingIn(const OpenFolder& folder, const std::string& from, const std::string& to) {
+    return ::renameat(FolderFd(folder), from.c_str(), FolderFd(folder), to.c_str()) == 0;
+}
+
+void SetDosAttributesIn(const OpenFolder&, const std::string&, std::uint32_t) {}
 
 }  // namespace bv::zip

@@ -1,6 +1,7 @@
 // Win32 backend of the engine's file-system layer and of the tree walk. UTF-8 paths are
 // widened at each call and given the \\?\ prefix, so paths past 260 characters work.
 #include "file_system.h"
+#include "open_folder.h"
 #include "tree_walk.h"
 
 #include <windows.h>
@@ -333,6 +334,89 @@ bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
     bool rootListed = true;
     bool completed = WalkFolder(base, "", visitor, rootListed, true);
     return completed && rootListed;
+}
+
+// ---- Held folders (open_folder.h) ----
+// A held folder does not share deletion, so it can be neither renamed nor replaced while
+// held, and the paths below it are used as they are.
+
+namespace {
+
+constexpr DWORD kHoldAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES;
+constexpr DWORD kHoldSharing = FILE_SHARE_READ | FILE_SHARE_WRITE;  // no FILE_SHARE_DELETE: no rename, no removal
+
+HANDLE Hold(const std::wstring& path, DWORD flags) {
+    return CreateFileW(path.c_str(), kHoldAccess, kHoldSharing, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+}  // namespace
+
+OpenFolder::~OpenFolder() {
+    if (handle_ != File::kInvalid) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+    if (this != &other) {
+        if (handle_ != File::kInvalid) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        handle_ = other.handle_;
+        path_ = std::move(other.path_);
+        other.handle_ = File::kInvalid;
+    }
+    return *this;
+}
+
+OpenFolder OpenBaseFolder(const std::string& path) {
+    HANDLE h = Hold(LongPath(path), 0);
+    if (h == INVALID_HANDLE_VALUE) return OpenFolder();
+    return OpenFolder(reinterpret_cast<std::intptr_t>(h), path);
+}
+
+FolderOpening OpenSubFolder(const OpenFolder& parent, const std::string& name, OpenFolder& out) {
+    std::string path = JoinPath(parent.path(), name);
+    std::wstring wide = LongPath(path);
+    // The link itself is opened, never its target: its attributes then tell what it is.
+    HANDLE h = Hold(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return FolderOpening::Failed;
+        if (!CreateDirectoryW(wide.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return FolderOpening::Failed;
+        h = Hold(wide, FILE_FLAG_OPEN_REPARSE_POINT);
+        if (h == INVALID_HANDLE_VALUE) return FolderOpening::Failed;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(h, &info)) {
+        CloseHandle(h);
+        return FolderOpening::Failed;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        CloseHandle(h);
+        return FolderOpening::Link;
+    }
+    if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return FolderOpening::Failed;
+    }
+    out = OpenFolder(reinterpret_cast<std::intptr_t>(h), std::move(path));
+    return FolderOpening::Opened;
+}
+
+File CreateNewIn(const OpenFolder& folder, const std::string& name, bool& exists) {
+    File file = CreateNewForWriting(JoinPath(folder.path(), name));
+    exists = !file.isOpen() && KindIn(folder, name) != PathKind::Missing;
+    return file;
+}
+
+PathKind KindIn(const OpenFolder& folder, const std::string& name) { return KindOf(JoinPath(folder.path(), name)); }
+
+bool RemoveIn(const OpenFolder& folder, const std::string& name) { return RemoveFile(JoinPath(folder.path(), name)); }
+
+bool MoveReplacingIn(const OpenFolder& folder, const std::string& from, const std::string& to) {
+    return MoveReplacing(JoinPath(folder.path(), from), JoinPath(folder.path(), to));
+}
+
+void SetDosAttributesIn(const OpenFolder& folder, const std::string& name, std::uint32_t attributes) {
+    SetDosAttributes(JoinPath(folder.path(), name), attributes);
 }
 
 }  // namespace bv::zip

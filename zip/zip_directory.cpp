@@ -49,7 +49,9 @@ bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& e
             Get32(locator) == kZip64LocatorSig) {
             unsigned char record[kZip64EndSize];
             std::uint64_t recordOffset = Get64(locator + 8);
-            if (!archive.readAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSig) {
+            std::uint64_t locatorOffset = endOffset - kZip64LocatorSize;
+            if (recordOffset > locatorOffset || locatorOffset - recordOffset < kZip64EndSize ||
+                !archive.readAt(recordOffset, record, sizeof record) || Get32(record) != kZip64EndSig) {
                 error = "damaged ZIP64 end record";
                 return false;
             }
@@ -63,8 +65,13 @@ bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& e
                 return false;
             }
         }
-        if (end.directoryOffset + end.directorySize > endOffset) {
+        // Written without a sum, which a crafted offset could wrap around.
+        if (end.directorySize > endOffset || end.directoryOffset > endOffset - end.directorySize) {
             error = "damaged central directory (beyond its end)";
+            return false;
+        }
+        if (end.count > end.directorySize / kCentralHeaderSize) {
+            error = "damaged central directory (more entries than it can hold)";
             return false;
         }
         return true;
@@ -103,6 +110,69 @@ void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& ra
     }
 }
 
+// The compressed size a local header gives, when it gives one (no data descriptor).
+bool LocalCompressedSize(File& archive, std::uint64_t headerOffset, const unsigned char* header, std::uint64_t& size) {
+    if (Get16(header + 6) & kFlagDataDescriptor) return false;  // the sizes follow the data
+    size = Get32(header + 18);
+    if (size != kMax32) return true;
+    // The ZIP64 extra field of a local header holds both sizes, the original one first.
+    std::size_t extraSize = Get16(header + 28);
+    std::vector<unsigned char> extra(extraSize);
+    if (!archive.readAt(headerOffset + kLocalHeaderSize + Get16(header + 26), extra.data(), extra.size())) return false;
+    for (std::size_t at = 0; at + 4 <= extraSize;) {
+        std::size_t len = Get16(extra.data() + at + 2);
+        if (len > extraSize - at - 4) return false;
+        if (Get16(extra.data() + at) == kExtraZip64 && len >= 16) {
+            size = Get64(extra.data() + at + 4 + 8);
+            return true;
+        }
+        at += 4 + len;
+    }
+    return false;
+}
+
+// Every entry's local header must stand before the central directory (`dataEnd`) and agree
+// with its central entry (`nameSizes`: the raw name lengths there), and no two entries may
+// share a byte of header or data: a crafted archive could otherwise unpack the same data many
+// times over.
+bool CheckLocalHeaders(File& archive, const std::vector<DirectoryEntry>& entries,
+                       const std::vector<std::size_t>& nameSizes, std::uint64_t dataEnd, std::string& error) {
+    struct Range {
+        std::uint64_t begin = 0, end = 0;
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const DirectoryEntry& e = entries[i];
+        unsigned char header[kLocalHeaderSize];
+        if (e.localOffset > dataEnd || dataEnd - e.localOffset < kLocalHeaderSize ||
+            !archive.readAt(e.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) {
+            error = "damaged local header";
+            return false;
+        }
+        std::uint64_t headerSize = kLocalHeaderSize + std::uint64_t(Get16(header + 26)) + Get16(header + 28);
+        std::uint64_t localCompressed = 0;
+        if (Get16(header + 26) != nameSizes[i] || Get16(header + 8) != e.method ||
+            (LocalCompressedSize(archive, e.localOffset, header, localCompressed) && localCompressed != e.compressedSize)) {
+            error = "local header disagrees with the central directory";
+            return false;
+        }
+        std::uint64_t room = dataEnd - e.localOffset;
+        if (headerSize > room || e.compressedSize > room - headerSize) {
+            error = "entry data beyond the central directory";
+            return false;
+        }
+        ranges.push_back({e.localOffset, e.localOffset + headerSize + e.compressedSize});
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].begin < ranges[i - 1].end) {
+            error = "overlapping entries";
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
@@ -125,6 +195,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
     }
     std::size_t pos = 0;
     directory.entries.clear();
+    std::vector<std::size_t> nameSizes;
     directory.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.count, block.size() / kCentralHeaderSize)));
     while (pos + kCentralHeaderSize <= block.size() && Get32(block.data() + pos) == kCentralHeaderSig) {
         const unsigned char* p = block.data() + pos;
@@ -148,6 +219,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         e.name = utf8 ? rawName : Cp437ToUtf8(rawName);
         ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, rawName, e, e.size == kMax32, e.compressedSize == kMax32,
                     e.localOffset == kMax32);
+        nameSizes.push_back(nameSize);
         directory.entries.push_back(std::move(e));
         pos += kCentralHeaderSize + nameSize + extraSize + commentSize;
     }
@@ -155,7 +227,16 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         error = "damaged central directory";
         return false;
     }
-    return true;
+    return CheckLocalHeaders(archive, directory.entries, nameSizes, end.directoryOffset, error);
+}
+
+std::uint64_t DeclaredSize(const Directory& directory) {
+    std::uint64_t total = 0;
+    for (const DirectoryEntry& e : directory.entries) {
+        if (e.size > ~std::uint64_t{0} - total) return ~std::uint64_t{0};
+        total += e.size;
+    }
+    return total;
 }
 
 bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset) {

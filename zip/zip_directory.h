@@ -29,6 +29,10 @@ struct Directory {
 // False with a reason in `error` when the archive is not a zip archive or is cut short.
 bool ReadDirectory(File& archive, Directory& directory, std::string& error);
 
+// The total size of the entries once unpacked, as the directory declares it (the largest
+// value when the sum would not fit).
+std::uint64_t DeclaredSize(const Directory& directory);
+
 // Offset of an entry's data, read from its local header.
 bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset);
 

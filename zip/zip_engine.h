@@ -28,8 +28,9 @@ struct AddResult {
     bool ok = false;         // archive written completely (false: error, cancel or no file)
     bool cancelled = false;  // stopped by cancelRequested; the partial archive is removed
     int filesAdded = 0;      // the success count: entries in the archive
-    // Files of the tree that could not be read (locked, no access, read error): they are
-    // not in the archive. Paths relative to the folder, '/' between levels.
+    // Files of the tree that could not be read (locked, no access, read error) or whose
+    // path below the folder is longer than an entry name can be (65,535 bytes of UTF-8):
+    // they are not in the archive. Paths relative to the folder, '/' between levels.
     std::vector<std::string> leftOut;
     std::string error;       // what went wrong when !ok (for a log; not a user message)
 };
@@ -69,8 +70,13 @@ struct ExtractResult {
 
 // Extracts every file of `archivePath` below `baseFolder`, creating sub-folders as needed
 // (the base folder must exist). Existing files are replaced only when `overwrite` is true.
-// Each file is written beside its target first and moved into place only once its CRC has
-// been checked, so a damaged entry never replaces a good file.
+// Entries are written by several worker threads at once (the callbacks still run on the
+// calling thread only). A file is written straight under its name when nothing stands
+// there, and removed again when its CRC turns out wrong; a file that would replace an
+// existing one is written beside it and moved over it only once its CRC has been checked,
+// so a damaged entry never replaces a good file. A link (symbolic link, junction) is never
+// passed through, also one that takes the place of a folder while the extraction runs.
+// `failed` and `skipped` list the entries in archive order.
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
                          const Callbacks& callbacks = {});
 

@@ -1,6 +1,10 @@
-// ExtractAll: unpacks an archive below a base folder, one entry at a time on a job thread.
+// ExtractAll: unpacks an archive below a base folder on several threads. Entries are handed
+// out in archive order, one at a time; each thread reads the archive through its own handle
+// and writes through its own chain of held folders (open_folder.h). An entry whose name came
+// before waits for a second round on one thread, so entries of one name keep archive order.
 #include "entry_names.h"
 #include "file_system.h"
+#include "open_folder.h"
 #include "pump_loop.h"
 #include "zip_directory.h"
 #include "zip_engine.h"
@@ -8,11 +12,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <memory>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 namespace bv::zip {
 
@@ -22,6 +30,9 @@ using namespace format;
 
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::uint64_t kProgressPerEntry = 4096;
+// Files are mostly waits on the disk and the system: more threads than processors pay off.
+constexpr unsigned kMinThreads = 2;
+constexpr unsigned kMaxThreads = 8;
 
 enum class Outcome { Written, Damaged, WriteFailed, Cancelled };
 
@@ -31,74 +42,81 @@ bool HasDosAttributes(std::uint16_t madeBy) {
     return host == 0 || host == 10 || host == 11 || host == 14;
 }
 
-class Extractor {
-public:
-    Extractor(JobControl& control, File& archive, std::string base, bool overwrite)
-        : control_(control), archive_(archive), base_(std::move(base)), overwrite_(overwrite),
-          input_(kBlock), output_(kBlock) {
-        if (inflateInit2(&stream_, -15) != Z_OK) throw std::runtime_error("inflateInit2 failed");
-    }
-    ~Extractor() { inflateEnd(&stream_); }
-
-    void run(const Directory& directory, ExtractResult& result);
-
-private:
-    bool makeParents(const std::string& relative, bool& refused);
-    Outcome writeEntry(const DirectoryEntry& entry, File& out);
-    void extractFile(const DirectoryEntry& entry, const std::string& relative, ExtractResult& result);
-    std::string temporaryBeside(const std::string& target, File& file);
-
-    JobControl& control_;
-    File& archive_;
-    std::string base_;
-    bool overwrite_;
-    std::vector<unsigned char> input_, output_;
-    z_stream stream_ {};
-    std::unordered_set<std::string> madeFolders_;  // relative folders known to be real folders
-    unsigned temporaryCounter_ = 0;
+// One entry to write: a file, or a folder entry of another tool (an empty folder is made too).
+struct Task {
+    std::size_t entry;     // index in the directory
+    std::string relative;  // safe relative path, '/' between levels
+    bool isFolder;
 };
 
-// Creates the folders of `relative` below the base. A level that exists as a link (junction,
-// symbolic link) is never passed through: it could lead out of the base folder.
-bool Extractor::makeParents(const std::string& relative, bool& refused) {
-    refused = false;
-    std::size_t cut = relative.find('/');
-    while (cut != std::string::npos) {
-        std::string level = relative.substr(0, cut);
-        if (!madeFolders_.count(level)) {
-            std::string path = JoinPath(base_, level);
-            PathKind kind = KindOf(path);
-            if (kind == PathKind::Link) {
-                refused = true;
-                return false;
-            }
-            if (kind != PathKind::Folder && !CreateFolder(path)) return false;
-            if (KindOf(path) != PathKind::Folder) {
-                refused = KindOf(path) == PathKind::Link;
-                return false;
-            }
-            madeFolders_.insert(level);
-        }
-        cut = relative.find('/', cut + 1);
+// What the threads found, each mark under the index of its entry so the lists can be put
+// back into archive order at the end.
+struct Findings {
+    int extracted = 0;
+    std::vector<std::pair<std::size_t, ExtractIssue>> failed;
+    std::vector<std::pair<std::size_t, std::string>> skipped;
+};
+
+// What all threads share during one extraction; read-only but for the atomics.
+struct Shared {
+    JobControl& control;
+    const Directory& directory;
+    const std::vector<Task>* tasks;  // of the current round
+    const std::string& archivePath;
+    const OpenFolder& base;
+    bool overwrite;
+    std::atomic<std::size_t> next{0};
+    std::atomic<unsigned> temporaryCounter{0};
+};
+
+class Worker {
+public:
+    explicit Worker(Shared& shared) : shared_(shared), chain_(shared.base), input_(kBlock), output_(kBlock) {
+        if (inflateInit2(&stream_, -15) != Z_OK) throw std::runtime_error("inflateInit2 failed");
     }
-    return true;
+    ~Worker() { inflateEnd(&stream_); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void run(Findings& findings);
+
+private:
+    void extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings);
+    Outcome writeEntry(const DirectoryEntry& entry, File& out);
+    Outcome writeAndClose(const DirectoryEntry& entry, File& out);
+    std::string temporaryBeside(const OpenFolder& folder, File& file);
+
+    Shared& shared_;
+    File archive_;
+    FolderChain chain_;
+    std::vector<unsigned char> input_, output_;
+    z_stream stream_ {};
+};
+
+std::string Leaf(const std::string& relative) {
+    std::size_t cut = relative.rfind('/');
+    return cut == std::string::npos ? relative : relative.substr(cut + 1);
 }
 
-std::string Extractor::temporaryBeside(const std::string& target, File& file) {
-    std::size_t cut = target.find_last_of(PathSeparator());
-    std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut);
+std::string_view Parent(const std::string& relative) {
+    std::size_t cut = relative.rfind('/');
+    return cut == std::string::npos ? std::string_view() : std::string_view(relative).substr(0, cut);
+}
+
+std::string Worker::temporaryBeside(const OpenFolder& folder, File& file) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof name, "~bvpart%05u.tmp", temporaryCounter_++ % 100000u);
-        std::string path = folder.empty() ? std::string(name) : JoinPath(folder, name);
-        file = CreateNewForWriting(path);
-        if (file.isOpen()) return path;
-        if (KindOf(path) == PathKind::Missing) break;  // not a name clash: the folder refuses files
+        std::snprintf(name, sizeof name, "~bvpart%05u.tmp", shared_.temporaryCounter.fetch_add(1) % 100000u);
+        bool exists = false;
+        file = CreateNewIn(folder, name, exists);
+        if (file.isOpen()) return name;
+        if (!exists) break;  // not a name clash: the folder refuses files
     }
     return {};
 }
 
-Outcome Extractor::writeEntry(const DirectoryEntry& entry, File& out) {
+Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
+    JobControl& control = shared_.control;
     std::uint64_t offset = 0;
     if (!DataOffset(archive_, entry, offset)) return Outcome::Damaged;
     std::uint64_t remainingIn = entry.compressedSize;
@@ -116,19 +134,20 @@ Outcome Extractor::writeEntry(const DirectoryEntry& entry, File& out) {
         if (entry.method == kMethodStored) {
             if (entry.compressedSize != entry.size) return Outcome::Damaged;
             while (remainingIn > 0) {
-                if (control_.stopping()) return Outcome::Cancelled;
+                if (control.stopping()) return Outcome::Cancelled;
                 std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
                 if (!archive_.readAt(offset, input_.data(), n)) return Outcome::Damaged;
                 offset += n;
                 remainingIn -= n;
                 if (!emit(input_.data(), n)) return Outcome::Damaged;
-                control_.advance(n);
+                control.advance(n);
             }
         } else {
             inflateReset(&stream_);
+            stream_.avail_in = 0;
             int rc = Z_OK;
             while (rc != Z_STREAM_END) {
-                if (control_.stopping()) return Outcome::Cancelled;
+                if (control.stopping()) return Outcome::Cancelled;
                 if (stream_.avail_in == 0) {
                     if (remainingIn == 0) return Outcome::Damaged;  // data ends before the stream does
                     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
@@ -137,7 +156,7 @@ Outcome Extractor::writeEntry(const DirectoryEntry& entry, File& out) {
                     remainingIn -= n;
                     stream_.next_in = input_.data();
                     stream_.avail_in = static_cast<uInt>(n);
-                    control_.advance(n);
+                    control.advance(n);
                 }
                 stream_.next_out = output_.data();
                 stream_.avail_out = static_cast<uInt>(output_.size());
@@ -145,7 +164,7 @@ Outcome Extractor::writeEntry(const DirectoryEntry& entry, File& out) {
                 if (rc != Z_OK && rc != Z_STREAM_END) return Outcome::Damaged;
                 if (!emit(output_.data(), output_.size() - stream_.avail_out)) return Outcome::Damaged;
             }
-            control_.advance(remainingIn);
+            control.advance(remainingIn);
         }
     } catch (const std::runtime_error&) {
         return Outcome::WriteFailed;
@@ -154,68 +173,175 @@ Outcome Extractor::writeEntry(const DirectoryEntry& entry, File& out) {
     return Outcome::Written;
 }
 
-void Extractor::extractFile(const DirectoryEntry& entry, const std::string& relative, ExtractResult& result) {
-    auto failed = [&](ExtractProblem problem) { result.failed.push_back({entry.name, problem}); };
-    bool refused = false;
-    if (!makeParents(relative, refused)) return failed(refused ? ExtractProblem::Refused : ExtractProblem::WriteFailed);
-    std::string target = JoinPath(base_, relative);
-    PathKind existing = KindOf(target);
-    if (existing == PathKind::Folder) return failed(ExtractProblem::WriteFailed);
-    if (existing != PathKind::Missing && !overwrite_) {
-        result.skipped.push_back(entry.name);
-        control_.advance(entry.compressedSize);
-        return;
-    }
-    File out;
-    std::string temporary = temporaryBeside(target, out);
-    if (temporary.empty()) return failed(ExtractProblem::WriteFailed);
+Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
     Outcome outcome = writeEntry(entry, out);
     if (outcome == Outcome::Written) {
         out.setModifiedTime(entry.modified);
         if (!out.close()) outcome = Outcome::WriteFailed;
     }
     out.close();
-    if (outcome != Outcome::Written) {
-        RemoveFile(temporary);
-        if (outcome == Outcome::Damaged) failed(ExtractProblem::Damaged);
-        if (outcome == Outcome::WriteFailed) failed(ExtractProblem::WriteFailed);
-        return;
-    }
-    if (!MoveReplacing(temporary, target)) {
-        RemoveFile(temporary);
-        if (KindOf(target) != PathKind::Missing) result.skipped.push_back(entry.name);
-        else failed(ExtractProblem::WriteFailed);
-        return;
-    }
-    if (HasDosAttributes(entry.madeBy) && (entry.externalAttributes & 0x07)) SetDosAttributes(target, entry.externalAttributes & 0x07);
-    ++result.extracted;
+    return outcome;
 }
 
-void Extractor::run(const Directory& directory, ExtractResult& result) {
-    for (const DirectoryEntry& entry : directory.entries) {
-        if (control_.stopping()) return;
-        control_.advance(kProgressPerEntry);
+void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings) {
+    auto failed = [&](ExtractProblem problem) { findings.failed.push_back({task.entry, {entry.name, problem}}); };
+    auto report = [&](Outcome outcome) {
+        if (outcome == Outcome::Damaged) failed(ExtractProblem::Damaged);
+        if (outcome == Outcome::WriteFailed) failed(ExtractProblem::WriteFailed);
+    };
+    FolderOpening opening = chain_.enter(Parent(task.relative));
+    if (opening == FolderOpening::Link) return failed(ExtractProblem::Refused);
+    if (opening != FolderOpening::Opened) return failed(ExtractProblem::WriteFailed);
+    const OpenFolder& folder = chain_.current();
+    std::string name = Leaf(task.relative);
+
+    // Nothing stands there: the file is written under its own name, and removed again
+    // when its data turns out damaged or the run is cancelled.
+    bool exists = false;
+    File out = CreateNewIn(folder, name, exists);
+    if (out.isOpen()) {
+        Outcome outcome = writeAndClose(entry, out);
+        if (outcome != Outcome::Written) {
+            RemoveIn(folder, name);
+            return report(outcome);
+        }
+    } else {
+        if (!exists) return failed(ExtractProblem::WriteFailed);
+        if (KindIn(folder, name) == PathKind::Folder) return failed(ExtractProblem::WriteFailed);
+        if (!shared_.overwrite) {
+            findings.skipped.push_back({task.entry, entry.name});
+            shared_.control.advance(entry.compressedSize);
+            return;
+        }
+        // A file is replaced only by a checked one: written beside it, then moved over it.
+        std::string temporary = temporaryBeside(folder, out);
+        if (temporary.empty()) return failed(ExtractProblem::WriteFailed);
+        Outcome outcome = writeAndClose(entry, out);
+        if (outcome != Outcome::Written) {
+            RemoveIn(folder, temporary);
+            return report(outcome);
+        }
+        if (!MoveReplacingIn(folder, temporary, name)) {
+            RemoveIn(folder, temporary);
+            if (KindIn(folder, name) != PathKind::Missing) findings.skipped.push_back({task.entry, entry.name});
+            else failed(ExtractProblem::WriteFailed);
+            return;
+        }
+    }
+    if (HasDosAttributes(entry.madeBy) && (entry.externalAttributes & 0x07))
+        SetDosAttributesIn(folder, name, entry.externalAttributes & 0x07);
+    ++findings.extracted;
+}
+
+void Worker::run(Findings& findings) {
+    std::string why;
+    archive_ = OpenForReading(shared_.archivePath, &why);
+    if (!archive_.isOpen()) throw std::runtime_error("cannot open " + shared_.archivePath + ": " + why);
+    for (;;) {
+        if (shared_.control.stopping()) return;
+        std::size_t i = shared_.next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= shared_.tasks->size()) return;
+        const Task& task = (*shared_.tasks)[i];
+        const DirectoryEntry& entry = shared_.directory.entries[task.entry];
+        shared_.control.advance(kProgressPerEntry);
+        if (!task.isFolder) {
+            extractFile(task, entry, findings);
+            continue;
+        }
+        FolderOpening opening = chain_.enter(task.relative);
+        if (opening != FolderOpening::Opened)
+            findings.failed.push_back(
+                {task.entry, {entry.name, opening == FolderOpening::Link ? ExtractProblem::Refused : ExtractProblem::WriteFailed}});
+    }
+}
+
+// Tasks in two rounds: the first of each name, then in archive order those whose name (in any
+// case: one file on Windows) came before.
+struct Rounds {
+    std::vector<Task> first, later;
+};
+
+std::string CaseKey(const std::string& relative) {
+    std::string key = relative;
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+// Sorts out the entries that are not written at all and lists the others as tasks.
+Rounds Plan(const Directory& directory, JobControl& control, Findings& findings) {
+    Rounds rounds;
+    rounds.first.reserve(directory.entries.size());
+    std::unordered_set<std::string> names;
+    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
+        const DirectoryEntry& entry = directory.entries[i];
         bool isFolder = !entry.name.empty() && entry.name.back() == '/';
         auto relative = SafeRelativePath(isFolder ? std::string_view(entry.name).substr(0, entry.name.size() - 1)
                                                   : std::string_view(entry.name));
-        if (!relative) {
-            result.failed.push_back({entry.name, ExtractProblem::Refused});
-            control_.advance(entry.compressedSize);
+        ExtractProblem problem = ExtractProblem::Refused;
+        if (relative && !isFolder && ((entry.flags & kFlagEncrypted) ||
+                                      (entry.method != kMethodStored && entry.method != kMethodDeflated)))
+            problem = ExtractProblem::Unsupported;
+        else if (relative) {
+            bool seen = !names.insert(CaseKey(*relative)).second;
+            (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
             continue;
         }
-        if (isFolder) {  // folders are made for their files; an empty one is made too
-            bool refused = false;
-            if (!makeParents(*relative + "/", refused))
-                result.failed.push_back({entry.name, refused ? ExtractProblem::Refused : ExtractProblem::WriteFailed});
-            continue;
-        }
-        if ((entry.flags & kFlagEncrypted) || (entry.method != kMethodStored && entry.method != kMethodDeflated)) {
-            result.failed.push_back({entry.name, ExtractProblem::Unsupported});
-            control_.advance(entry.compressedSize);
-            continue;
-        }
-        extractFile(entry, *relative, result);
+        findings.failed.push_back({i, {entry.name, problem}});
+        control.advance(kProgressPerEntry + entry.compressedSize);
     }
+    return rounds;
+}
+
+unsigned ThreadCount(std::size_t tasks) {
+    unsigned count = std::clamp(std::thread::hardware_concurrency(), kMinThreads, kMaxThreads);
+    return static_cast<unsigned>(std::min<std::size_t>(count, std::max<std::size_t>(tasks, 1)));
+}
+
+// Runs one round of tasks on `count` threads, the calling one among them.
+void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
+    shared.tasks = &tasks;
+    shared.next = 0;
+    std::mutex mutex;
+    std::string failure;
+    auto work = [&](unsigned i) {
+        try {
+            Worker worker(shared);
+            worker.run(findings[i]);
+        } catch (const std::exception& e) {
+            std::lock_guard lock(mutex);
+            if (failure.empty()) failure = *e.what() ? e.what() : "unexpected error";
+            shared.control.stop = true;
+        }
+    };
+    {
+        std::vector<std::thread> helpers;
+        for (unsigned i = 1; i < count; ++i) helpers.emplace_back(work, i);
+        work(0);
+        for (auto& helper : helpers) helper.join();
+    }
+    if (!failure.empty()) throw std::runtime_error(failure);
+}
+
+void Extract(Shared& shared, Rounds& rounds, Findings& planned, ExtractResult& result) {
+    unsigned count = ThreadCount(rounds.first.size());
+    std::vector<Findings> findings(count);
+    RunRound(shared, rounds.first, count, findings);
+    if (!rounds.later.empty() && !shared.control.stopping()) RunRound(shared, rounds.later, 1, findings);
+
+    findings.push_back(std::move(planned));
+    std::vector<std::pair<std::size_t, ExtractIssue>> failed;
+    std::vector<std::pair<std::size_t, std::string>> skipped;
+    for (auto& f : findings) {
+        result.extracted += f.extracted;
+        failed.insert(failed.end(), std::make_move_iterator(f.failed.begin()), std::make_move_iterator(f.failed.end()));
+        skipped.insert(skipped.end(), std::make_move_iterator(f.skipped.begin()), std::make_move_iterator(f.skipped.end()));
+    }
+    auto byEntry = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(failed.begin(), failed.end(), byEntry);
+    std::sort(skipped.begin(), skipped.end(), byEntry);
+    for (auto& f : failed) result.failed.push_back(std::move(f.second));
+    for (auto& s : skipped) result.skipped.push_back(std::move(s.second));
 }
 
 }  // namespace
@@ -237,13 +363,23 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
         }
         Directory directory;
         if (!ReadDirectory(archive, directory, result.error)) return;
+        archive.close();
         std::uint64_t total = 0;
         for (const auto& e : directory.entries) total += e.compressedSize + kProgressPerEntry;
         control.total = total;
-        std::string base = baseFolder;
-        while (base.size() > 1 && (base.back() == '/' || base.back() == PathSeparator())) base.pop_back();
-        Extractor extractor(control, archive, base, overwrite);
-        extractor.run(directory, result);
+        std::string path = baseFolder;
+        while (path.size() > 1 && (path.back() == '/' || path.back() == PathSeparator()) &&
+               !(path.size() == 3 && path[1] == ':'))  // a drive root keeps its separator
+            path.pop_back();
+        OpenFolder base = OpenBaseFolder(path);
+        if (!base.isOpen()) {
+            result.error = "cannot open folder " + baseFolder + ": " + LastErrorText();
+            return;
+        }
+        Findings planned;
+        Rounds rounds = Plan(directory, control, planned);
+        Shared shared{control, directory, nullptr, archivePath, base, overwrite};
+        Extract(shared, rounds, planned, result);
     });
     if (!failure.empty() && result.error.empty()) result.error = failure;
     result.cancelled = control.cancelled;

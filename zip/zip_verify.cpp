@@ -123,6 +123,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     if (!archive.isOpen()) return fault(ArchiveFault::Unreadable);
     Directory directory;
     if (!ReadDirectory(archive, directory, check.detail)) return fault(ArchiveFault::Unreadable);
+    check.declaredSize = DeclaredSize(directory);
 
     std::uint64_t total = 0;
     for (const auto& entry : directory.entries) total += entry.compressedSize;
@@ -150,6 +151,26 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     }
     check.sound = true;
     return check;
+}
+
+bool SizeToUnpack(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
+                  std::uint64_t& bytes) {
+    File archive = OpenForReading(archivePath);
+    Directory directory;
+    std::string error;
+    if (!archive.isOpen() || !ReadDirectory(archive, directory, error)) return false;
+    if (overwrite) {
+        bytes = DeclaredSize(directory);
+        return true;
+    }
+    Directory written;
+    for (DirectoryEntry& entry : directory.entries) {
+        auto relative = SafeRelativePath(entry.name);
+        if (relative && KindOf(JoinPath(baseFolder, *relative)) != PathKind::Missing) continue;
+        written.entries.push_back(std::move(entry));
+    }
+    bytes = DeclaredSize(written);
+    return true;
 }
 
 }  // namespace bv::zip

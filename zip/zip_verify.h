@@ -24,11 +24,18 @@ struct ArchiveCheck {
     std::string entry;   // the first bad entry's name (entry faults)
     std::string detail;  // the reader's reason (Unreadable), for a log
     int entries = 0;     // entries checked
+    std::uint64_t declaredSize = 0;  // what the entries take once unpacked (DeclaredSize), once the directory is read
 };
 
 // Reads `archivePath` whole on the calling thread. `cancelled` is polled between blocks (it
 // may also pump window messages); `progress` gets 0..100. Stops at the first fault.
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled = {},
                            const std::function<void(int percent)>& progress = {});
+
+// What unpacking `archivePath` below `baseFolder` will write, from the sizes its directory
+// declares: every file entry, except, with `overwrite` off, those whose file is there already
+// (they are skipped). False when the archive cannot be read.
+bool SizeToUnpack(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
+                  std::uint64_t& bytes);
 
 }  // namespace bv::zip

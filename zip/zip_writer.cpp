@@ -308,24 +308,26 @@ void ArchiveJob::readFile(std::size_t index) {
         noteLeftOut(source.name);
         return;
     }
-    std::uint64_t remaining = source.size;  // what the walk saw; the file may change meanwhile
-    std::uint64_t total = 0;
+    // A file may grow while it waits or while it is read (a log being written): it is read up
+    // to the size it has when opened, in full pieces, and never chases bytes added meanwhile,
+    // so its entry is a consistent start of the file and the read ends.
+    std::uint64_t remaining = source.size;
+    if (std::uint64_t now = 0; file.size(now)) remaining = now;
+    if (remaining >= kZip64LocalFrom) files[index].zip64Local = true;  // read by the writer after submit
     std::shared_ptr<const Bytes> previous;
     auto readPiece = [&](std::shared_ptr<Bytes>& piece) -> bool {
-        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, remaining + 1));
+        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, remaining));
         piece = std::make_shared<Bytes>(capacity);
         std::size_t filled = 0;
         while (filled < capacity) {
             std::int64_t n = file.read(piece->data() + filled, capacity - filled);
             if (n < 0) return false;
-            if (n == 0) break;
+            if (n == 0) break;  // the file shrank meanwhile: it ends here
             filled += static_cast<std::size_t>(n);
         }
         piece->resize(filled);
-        remaining -= std::min<std::uint64_t>(remaining, filled);
-        total += filled;
-        // A file that grew past 4 GiB while read would not fit the header written for it.
-        return source.zip64Local || total < kZip64LocalFrom;
+        remaining = filled < capacity ? 0 : remaining - filled;
+        return true;
     };
     auto dropEntry = [&](bool anySubmitted) {
         noteLeftOut(source.name);
@@ -340,7 +342,7 @@ void ArchiveJob::readFile(std::size_t index) {
     if (!readPiece(current)) return dropEntry(false);
     bool first = true;
     while (!control_.stopping()) {
-        bool mayHaveMore = current->size() == current->capacity() && !current->empty();
+        bool mayHaveMore = remaining > 0;
         if (mayHaveMore && !readPiece(next)) return dropEntry(!first);
         bool last = !mayHaveMore || next->empty();
         auto chunk = std::make_shared<Chunk>();
@@ -525,6 +527,11 @@ AddResult AddFolder(const std::string& folder, const std::string& archivePath, i
             if (control.stopping()) return false;
             if (item.kind == WalkKind::FolderError) job->leftOut.push_back(item.relative + "/");
             if (item.kind != WalkKind::File) return true;
+            // An entry name has a 16-bit length: a longer one is left out, never cut.
+            if (item.relative.size() > kMax16) {
+                job->leftOut.push_back(item.relative);
+                return true;
+            }
             // The archive may be written inside the folder it saves: never pack it into itself.
             if (SameNameIgnoringCase(BaseName(item.path), archiveName) && SameFile(item.path, archivePath)) return true;
             SourceFile source;

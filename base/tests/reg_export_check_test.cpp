@@ -69,4 +69,75 @@ TEST(RegExportCheckTest, TheOffendingKeyIsNamed) {
     EXPECT_EQ(check.offendingKey, "HKEY_LOCAL_MACHINE\\SOFTWARE");
 }
 
+TEST(RegExportCheckTest, EveryValueLineMustBeWellFormed) {
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\Bv]\r\n";
+    const struct {
+        const char* lines;
+        bool sound;
+    } cases[] = {
+        {"\"v\"=\"x\"", true},
+        {"@=\"default\"", true},
+        {"\"q\"=\"a \\\"quoted\\\" \\\\ text\"", true},
+        {"\"a \\\"name\\\"\"=\"\"", true},
+        {"\"n\"=dword:0000000A", true},
+        {"\"b\"=hex:01,ff,7F", true},
+        {"\"e\"=hex(2):41,00,00,00", true},
+        {"\"z\"=hex(0):", true},
+        {"\"m\"=hex(7):41,00,\\\r\n  00,00", true},
+        {"\"gone\"=-", true},
+        {"; a comment\r\n\"v\"=\"x\"", true},
+        {"\"two\"=\"first line\r\nsecond line\"", true},
+        {"\"v\"=\"cut", false},
+        {"\"v\"=\"x\"junk", false},
+        {"v=\"x\"", false},
+        {"\"v\"", false},
+        {"\"v\"=what", false},
+        {"\"n\"=dword:12", false},
+        {"\"n\"=dword:0000000g", false},
+        {"\"b\"=hex:0g", false},
+        {"\"b\"=hex:01,,02", false},
+        {"\"b\"=hex:01,\\", false},
+        {"\"b\"=hex(2x):01", false},
+    };
+    for (const auto& c : cases) {
+        auto check = bv::CheckRegExport(Utf16Le(kHeader + key + c.lines + "\r\n"), "HKCU\\Software\\Bv",
+                                        bv::Windows1252Codec());
+        EXPECT_EQ(check.sound, c.sound) << c.lines;
+        if (!c.sound) EXPECT_FALSE(check.badLine.empty()) << c.lines;
+    }
+}
+
+TEST(RegExportCheckTest, WhatTheRegistryToolWritesForEveryKindOfValueIsSound) {
+    const std::string exported = kHeader +
+        "[HKEY_CURRENT_USER\\Software\\BvVerifyProbe]\r\n"
+        "@=\"defaut\"\r\n"
+        "\"bin\"=hex:ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
+        "  ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,ab,\\\r\n"
+        "  ab,ab\r\n"
+        "\"dw\"=dword:00000007\r\n"
+        "\"exp\"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,5c,00,78,00,00,00\r\n"
+        "\"multi\"=hex(7):75,00,6e,00,00,00,64,00,65,00,75,00,78,00,00,00,00,00\r\n"
+        "\"nom=avec\\\"guillemet\"=\"x\"\r\n"
+        "\"none\"=hex(0):00,00\r\n"
+        "\"q\"=hex(b):05,00,00,00,00,00,00,00\r\n"
+        "\"sz\"=\"a \\\"q\\\" \\\\ b\"\r\n"
+        "\"vide\"=\"\"\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\BvVerifyProbe\\sous cl\xC3\xA9]\r\n"
+        "\"\xC3\xA9\"=\"\xC3\xA9t\xC3\xA9\"\r\n\r\n";
+    auto check = bv::CheckRegExport("\xEF\xBB\xBF" + exported, "HKCU\\Software\\BvVerifyProbe", bv::Windows1252Codec());
+    EXPECT_TRUE(check.sound) << check.badLine << check.offendingKey;
+}
+
+TEST(RegExportCheckTest, AValueBeforeAnyKeyAndTheBadLineNamed) {
+    auto check = bv::CheckRegExport(Utf16Le(kHeader + "\"v\"=\"x\"\r\n[HKEY_CURRENT_USER\\Software\\Bv]\r\n"),
+                                    "HKCU\\Software\\Bv", bv::Windows1252Codec());
+    EXPECT_FALSE(check.sound);
+    EXPECT_EQ(check.badLine, "\"v\"=\"x\"");
+    check = bv::CheckRegExport(Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n\"v\"=\"x\"\r\n\"n\"=dword:1\r\n"),
+                               "HKCU\\Software\\Bv", bv::Windows1252Codec());
+    EXPECT_FALSE(check.sound);
+    EXPECT_EQ(check.badLine, "\"n\"=dword:1");
+    EXPECT_TRUE(check.offendingKey.empty());
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ import subprocess
 import sys
 import time
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import brimvault_e2e as e2e  # noqa: E402
@@ -26,6 +27,20 @@ def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def flip_inside_data(archive, entry_index=0):
+    """Flips one byte in the middle of an entry's compressed data; the archive's directory stays whole."""
+    with zipfile.ZipFile(archive) as z:
+        info = z.infolist()[entry_index]
+    with open(archive, "r+b") as f:
+        f.seek(info.header_offset + 26)
+        header = f.read(4)
+        start = info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
+        f.seek(start + info.compress_size // 2)
+        byte = f.read(1)
+        f.seek(start + info.compress_size // 2)
+        f.write(bytes([byte[0] ^ 0x55]))
 
 
 def settings_file(path, folders, keys, name=None, dest=None):
@@ -85,7 +100,117 @@ class CommandLineTest(unittest.TestCase):
         self.assertNotRegex(raw, re.compile(rb"[^\r]\n"), "every line ends with CR LF")
         return raw[3:].decode("utf-8")
 
+    def reg_value(self, key, name):
+        """(type, data) of a value as `reg query` prints them, or None when the key or value is not there."""
+        result = subprocess.run(["wine", "reg", "query", key, "/v", name], env=self.session.env,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.decode("utf-8", errors="replace").splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == name:
+                return parts[1], parts[2].strip()
+        return None
+
+    def make_set(self, work, key):
+        """A set of one folder (two files) and one key, made by /backup; (folder, dest, index path)."""
+        folder = os.path.join(work, "données")
+        write(os.path.join(folder, "a.txt"), "première ligne\r\n" * 300)
+        write(os.path.join(folder, "sous", "b.bin"), bytes(range(256)) * 40)
+        self.wine("reg", "delete", key, "/f")
+        self.assertEqual(self.wine("reg", "add", key, "/v", "Valeur", "/d", "texte", "/f").returncode, 0)
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(folder)], [key], name="Set", dest=e2e.windows_path(dest))
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        return folder, dest, os.path.join(dest, self.index_files(dest)[0])
+
     # --- tests ---
+    def test_restore_with_each_option(self):
+        work = self.work("restore")
+        key = KEY_ROOT + r"\Restauration"
+        folder, dest, index = self.make_set(work, key)
+        a, b = os.path.join(folder, "a.txt"), os.path.join(folder, "sous", "b.bin")
+        with open(a, "rb") as f:
+            a_bytes = f.read()
+        with open(b, "rb") as f:
+            b_bytes = f.read()
+
+        def contents(path):
+            with open(path, "rb") as f:
+                return f.read()
+
+        # Nothing there any more: everything comes back, with the progress window shown.
+        shutil.rmtree(folder)
+        self.wine("reg", "delete", key, "/f")
+        code, out = self.run_program("/restore", e2e.windows_path(index))
+        self.assertEqual(code, 0, out)
+        self.assertIn("Restauration terminée en ", out)
+        self.assertEqual((contents(a), contents(b)), (a_bytes, b_bytes))
+        self.assertEqual(self.reg_value(key, "Valeur"), ("REG_SZ", "texte"))
+
+        # Without options, what is there stays and what is missing comes back; each option
+        # changes just its own part.
+        os.remove(b)
+        write(a, "changé")
+        write(os.path.join(folder, "en plus.txt"), "x")
+        self.assertEqual(self.wine("reg", "add", key, "/v", "Valeur", "/d", "autre", "/f").returncode, 0)
+        self.assertEqual(self.wine("reg", "add", key, "/v", "EnPlus", "/d", "x", "/f").returncode, 0)
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(contents(a), "changé".encode())
+        self.assertEqual(contents(b), b_bytes)
+        self.assertEqual(self.reg_value(key, "Valeur"), ("REG_SZ", "autre"))
+
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/overwritefiles", "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(contents(a), a_bytes)
+        self.assertTrue(os.path.exists(os.path.join(folder, "en plus.txt")))
+
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/cleandirs", "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(sorted(os.listdir(folder)), ["a.txt", "sous"])
+
+        # (Files are overwritten too: an archive that yields no file at all is reported.)
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/overwritekeys", "/overwritefiles", "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.reg_value(key, "Valeur"), ("REG_SZ", "texte"))
+        self.assertEqual(self.reg_value(key, "EnPlus"), ("REG_SZ", "x"))
+
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/cleankeys", "/overwritefiles", "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.reg_value(key, "Valeur"), ("REG_SZ", "texte"))
+        self.assertIsNone(self.reg_value(key, "EnPlus"))
+
+        # Every restore appended its section to the set's log.
+        log = self.read_log(dest, os.path.basename(index)[:-4])
+        self.assertEqual(log.count("Restauration du "), 6, log)
+        self.assertIn("Options: /overwritefiles /cleankeys", log)
+        self.assertTrue(log.endswith("Code de sortie: 0\r\n"), log)
+
+    def test_restore_of_a_damaged_set(self):
+        work = self.work("restore-damaged")
+        key = KEY_ROOT + r"\Abîmé"
+        folder, dest, index = self.make_set(work, key)
+        archive = index[:-4] + "0.zip"
+        flip_inside_data(archive)
+        shutil.rmtree(folder)
+        self.wine("reg", "delete", key, "/f")
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
+        self.assertEqual(code, 1, out)
+        self.assertIn(e2e.windows_path(archive) + ": ", out)
+        self.assertIn("est endommagé", out)
+        self.assertIn("avertissements", out)
+        # The archive is refused before anything is written; the key comes back.
+        self.assertFalse(os.path.exists(folder))
+        self.assertEqual(self.reg_value(key, "Valeur"), ("REG_SZ", "texte"))
+
+        os.remove(index)
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
+        self.assertEqual(code, 2, out)
+        self.assertIn(e2e.windows_path(index), out)
+
     def test_backup_from_a_settings_file_then_list(self):
         work = self.work("complete")
         first, second = os.path.join(work, "Dossier un"), os.path.join(work, "deux")
@@ -180,7 +305,8 @@ class CommandLineTest(unittest.TestCase):
 
     def test_bad_switches_print_the_usage(self):
         for args in (["/bogus"], ["/backup", "/level", "12"], ["/backup", "/cleandirs"], ["/list"],
-                     ["/restore", "a.ini", "b.ini"], ["/backup", "/quiet", "/quiet"], ["fichier.ini"]):
+                     ["/restore", "a.ini", "b.ini"], ["/backup", "/quiet", "/quiet"], ["fichier.ini"],
+                     ["/restore"], ["/restore", "a.ini", "/level", "3"], ["/restore", "a.ini", "/cleanfolders"]):
             with self.subTest(args=args):
                 code, out = self.run_program(*args)
                 self.assertEqual(code, 4, out)
@@ -283,17 +409,7 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"]))
 
     def test_full_disk_stops_with_a_message_and_keeps_earlier_sets(self):
-        mount_point = os.path.join(self.session.work_dir, "petit-disque")
-        os.makedirs(mount_point, exist_ok=True)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", mount_point], capture_output=True)
-        if mounted.returncode != 0:
-            self.skipTest("mounting a small tmpfs is not allowed here: " + mounted.stderr.decode(errors="replace"))
-        self.addCleanup(lambda: subprocess.run(["umount", "-l", mount_point]))
-        drive = os.path.join(self.session.prefix, "dosdevices", "q:")
-        if os.path.lexists(drive):
-            os.remove(drive)
-        os.symlink(mount_point, drive)
-        self.addCleanup(lambda: os.path.lexists(drive) and os.remove(drive))
+        mount_point = e2e.map_small_drive(self, self.session, "petit-disque")
 
         work = self.work("full")
         small = os.path.join(work, "petit")

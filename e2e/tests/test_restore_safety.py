@@ -2,10 +2,13 @@
 """A restore through the real window never destroys what it cannot put back: with the backups
 kept inside the very folder they save (D:\\Docs\\ saved into D:\\Docs\\Sauvegardes\\), a restore
 with every clean option on leaves every set in place, says why the folder was not emptied,
-restores the folder over what is there and brings the key back.
+restores the folder over what is there and brings the key back. A folder whose archive would
+not fit on its drive (a small tmpfs mapped as Q:) is neither emptied nor written, and the
+message says how much room it needed.
 """
 
 import os
+import re
 import sys
 import unittest
 import zipfile
@@ -121,6 +124,60 @@ class RestoreSafetyTest(unittest.TestCase):
             self.assertEqual(read(os.path.join(docs, name)), text, name)
         self.assertEqual(read(os.path.join(docs, "nouveau.txt")), "nouveau")
         self.assertEqual(self.reg_values(KEY), {"A": "un"})
+        self.assertEqual(app.close(), 0)
+
+    def test_restore_that_cannot_fit_leaves_the_drive_as_it_was(self):
+        drive = e2e.map_small_drive(self, self.session, "petit-disque", size="3m")
+        write(os.path.join(drive, "déjà là.txt"), "déjà là")
+        write(os.path.join(drive, "Grand", "ancien.txt"), "ancien")
+        backups = os.path.join(self.session.work_dir, "Sauvegardes-Q")
+        stem = f"{TAG}Q-0000000003"
+        os.makedirs(backups)
+        big = bytes(4 * 1024 * 1024)  # a few kilobytes once deflated, 4 MiB once unpacked
+        with zipfile.ZipFile(os.path.join(backups, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("zéros.bin", big)
+            z.writestr("petit.txt", "petit")
+        with zipfile.ZipFile(os.path.join(backups, stem + "1.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("petit.txt", "tient")
+        write(os.path.join(backups, stem + ".ini"),
+              ("[Dirs]\r\n"
+               f"{stem}0=Q:\\Grand\\\r\n"
+               f"{stem}1=Q:\\Petit\\\r\n"
+               "\r\n[Keys]\r\n"
+               "\r\n[General]\r\nName=Disque\r\nDate=04/03/2026 10:00:00\r\n\r\n").encode("cp1252"))
+        before = files_below(drive)
+
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(backups))
+        app.ctl("IDC_PageControl").select_tab(1)
+        # Clean folders on: a folder that cannot be restored must not be emptied either.
+        for box_id, on in zip(OPTION_BOXES, (True, False, False, False)):
+            app.ctl(box_id).set_check(on)
+        app.ctl("IDC_lbSaveFound").select("Disque 04/03/2026 10:00:00")
+        app.ctl("IDC_btRestoreSave").click()
+        box = app.wait_message_box(timeout=60)
+        self.assertEqual(box.caption, "Confirmation")
+        self.assertTrue(box.press("yes"))
+
+        box = app.wait_message_box(timeout=180)
+        self.session.screenshot("no-room")
+        self.assertEqual(box.caption, "Attention")
+        self.assertRegex(box.text, "^" + re.escape("La restauration n'a pas tout remis en place:\r\n"
+                                                   'Dossier "Q:\\Grand\\": espace disque insuffisant, non restauré ('
+                                                   f"{len(big) + 5} octets nécessaires, ") + r"\d+ octets libres\)$")
+        free = int(re.search(r"(\d+) octets libres", box.text).group(1))
+        self.assertLess(free, len(big))
+        self.assertTrue(box.press("ok"))
+        box = app.wait_message_box(timeout=60)
+        self.assertEqual(box.caption, "Information")
+        self.assertTrue(box.press("ok"))
+        app.wait_idle()
+
+        # The folder that did not fit is as it was; the one that fits is restored.
+        after = files_below(drive)
+        self.assertEqual(after.pop(os.path.join("Petit", "petit.txt")), b"tient")
+        self.assertEqual(after, before)
         self.assertEqual(app.close(), 0)
 
 

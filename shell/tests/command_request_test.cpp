@@ -52,6 +52,10 @@ TEST(CommandLine, VerifyListAndHelp) {
     auto verify = bv::ParseCommandLine({"/verify", "C:\\S-1.ini"});
     EXPECT_EQ(verify.kind, CommandKind::Verify);
     EXPECT_EQ(verify.path, "C:\\S-1.ini");
+    EXPECT_FALSE(verify.quiet);
+    verify = bv::ParseCommandLine({"/verify", "C:\\S-1.ini", "/quiet"});
+    EXPECT_EQ(verify.kind, CommandKind::Verify);
+    EXPECT_TRUE(verify.quiet);
     auto list = bv::ParseCommandLine({"/list", "D:\\Sauvegardes"});
     EXPECT_EQ(list.kind, CommandKind::List);
     EXPECT_EQ(list.path, "D:\\Sauvegardes");

@@ -12,6 +12,7 @@
 #include "engine/backup_log.h"
 #include "engine/create_backup.h"
 #include "engine/run_leftovers.h"
+#include "engine/verify_set.h"
 #include "engine/tests/box_answerer.h"
 #include "engine/tests/scratch_folder.h"
 #include "engine/tests/test_registry.h"
@@ -58,6 +59,37 @@ std::vector<Problem::Kind> KindsOf(const bv::RunResult& result) {
     std::vector<Problem::Kind> kinds;
     for (const auto& p : result.problems) kinds.push_back(p.kind);
     return kinds;
+}
+
+// Text that deflates to some kilobytes, so a byte in the middle of its data is easy to hit.
+std::string VariedText(size_t size) {
+    std::string text;
+    unsigned seed = 12345;
+    while (text.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        text += "mot" + std::to_string((seed >> 16) % 5000) + (seed % 7 ? " " : "\r\n");
+    }
+    return text;
+}
+
+// Flips one byte inside the compressed data of the archive's first entry.
+void FlipInsideFirstEntry(const std::string& archive) {
+    std::string bytes = bv::test::ReadFileBytes(archive);
+    ASSERT_GT(bytes.size(), 200u);
+    const size_t nameLength = static_cast<unsigned char>(bytes[26]) | static_cast<unsigned char>(bytes[27]) << 8;
+    const size_t extraLength = static_cast<unsigned char>(bytes[28]) | static_cast<unsigned char>(bytes[29]) << 8;
+    bytes[30 + nameLength + extraLength + 40] ^= 0x55;
+    bv::test::WriteFileBytes(archive, bytes);
+}
+
+// Adds a value line that no registry editor writes to a UTF-16LE export.
+void AddBadLine(const std::string& exportPath) {
+    std::string bytes = bv::test::ReadFileBytes(exportPath);
+    for (char c : std::string("\"n\"=dword:1\r\n")) {
+        bytes += c;
+        bytes += '\0';
+    }
+    bv::test::WriteFileBytes(exportPath, bytes);
 }
 
 class CreateBackupTest : public ::testing::Test {
@@ -328,6 +360,148 @@ TEST(CompressionLevel, SpinBoxTextGivesALevelFrom0To9) {
     for (Case c : {Case{"9", 9}, Case{"0", 0}, Case{"5", 5}, Case{"12", 9}, Case{"999", 9}, Case{"-3", 0},
                    Case{"", 0}, Case{"abc", 0}, Case{"4x", 0}})
         EXPECT_EQ(bv::CompressionLevel(c.text), c.level) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateBackupTest, AnArchiveDamagedOnDiskFailsTheSetNamingArchiveAndEntryAndLeavesNoIndex) {
+    std::string folder = MakeFolder("abîmé", "");
+    MakeFile(folder + "texte long.txt", VariedText(60000));
+    auto flip = [](const std::string& path) {
+        if (EndsWith(path, ".zip.part")) FlipInsideFirstEntry(path);
+    };
+    bv::BackupRequest request = Request({folder}, {});
+    request.afterWrite = flip;
+    bv::RunResult result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::FileUnsound});
+    EXPECT_TRUE(EndsWith(result.problems[0].item, "0.zip")) << result.problems[0].item;
+    EXPECT_EQ(result.problems[0].item.rfind(Dest() + "Test-", 0), 0u) << result.problems[0].item;
+    EXPECT_EQ(result.problems[0].detail, "le fichier \"texte long.txt\" est endommagé");
+    EXPECT_TRUE(result.indexPath.empty());
+    EXPECT_EQ(FilesIn(Dest()), std::vector<std::string>{});
+
+    // With the check off the same damage goes unseen: the hook does damage the file.
+    request.verify = false;
+    result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_FALSE(result.indexPath.empty());
+}
+
+TEST_F(CreateBackupTest, AnEditedExportFailsTheSetAndASoundSetLogsTheCheckTime) {
+    bv::test::TestKey key(" vérifiée");
+    bv::test::SetString(key.subKey(), L"Valeur", L"texte");
+    bv::BackupRequest request = Request({MakeFolder("a")}, {key.path()});
+    request.afterWrite = [](const std::string& path) {
+        if (EndsWith(path, ".reg.part")) AddBadLine(path);
+    };
+    bv::RunResult result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::FileUnsound});
+    EXPECT_TRUE(EndsWith(result.problems[0].item, "0.reg")) << result.problems[0].item;
+    EXPECT_EQ(result.problems[0].detail, "ligne mal formée: \"n\"=dword:1");
+    EXPECT_EQ(FilesIn(Dest()), std::vector<std::string>{});
+
+    request.afterWrite = nullptr;
+    result = bv::CreateBackup(request, events);
+    ASSERT_EQ(result.outcome, RunOutcome::Done);
+    const std::string log = bv::test::ReadFileBytes(result.logPath);
+    EXPECT_NE(log.find("\r\nVérification après création: 00 H 00 Min 0"), std::string::npos) << log;
+    EXPECT_EQ(bv::VerifySet(result.indexPath, events).outcome, RunOutcome::Done);
+}
+
+TEST_F(CreateBackupTest, CheckingASetNamesEachDamagedOrMissingFile) {
+    bv::test::TestKey first(" un"), second(" deux");
+    bv::test::SetString(first.subKey(), L"Valeur", L"un");
+    bv::test::SetString(second.subKey(), L"Valeur", L"deux");
+    std::string one = MakeFolder("un", ""), two = MakeFolder("deux", "");
+    MakeFile(one + "long.txt", VariedText(60000));
+    MakeFile(two + "b.txt", VariedText(30000));
+    MakeFile(two + "c.txt", "c");
+    bv::RunResult made = bv::CreateBackup(Request({one, two}, {first.path(), second.path()}), events);
+    ASSERT_EQ(made.outcome, RunOutcome::Done);
+    bv::RunResult checked = bv::VerifySet(made.indexPath, events);
+    EXPECT_EQ(checked.outcome, RunOutcome::Done);
+    EXPECT_TRUE(checked.problems.empty());
+
+    const std::string stem = made.indexPath.substr(0, made.indexPath.size() - 4);
+    FlipInsideFirstEntry(stem + "0.zip");
+    std::string cut = bv::test::ReadFileBytes(stem + "1.zip");
+    bv::test::WriteFileBytes(stem + "1.zip", cut.substr(0, cut.size() - 30));
+    DeleteFileW(bv::Widen(stem + "0.reg").c_str());
+    AddBadLine(stem + "1.reg");
+    checked = bv::VerifySet(made.indexPath, events);
+    EXPECT_EQ(checked.outcome, RunOutcome::Failed);
+    ASSERT_EQ(checked.problems.size(), 4u);
+    const std::pair<std::string, std::string> expected[] = {
+        {stem + "0.zip", "le fichier \"long.txt\" est endommagé"},
+        {stem + "1.zip", "archive illisible ou tronquée"},
+        {stem + "0.reg", "export introuvable"},
+        {stem + "1.reg", "ligne mal formée: \"n\"=dword:1"},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(checked.problems[i].kind, Problem::Kind::FileUnsound) << i;
+        EXPECT_EQ(checked.problems[i].item, expected[i].first);
+        EXPECT_EQ(checked.problems[i].detail, expected[i].second);
+    }
+    // An archive with fewer entries than its log says it got.
+    bv::BackupRequest another = Request({two}, {});
+    another.name = "Autre";  // the same second would give the same set otherwise
+    bv::RunResult again = bv::CreateBackup(another, events);
+    ASSERT_EQ(again.outcome, RunOutcome::Done);
+    std::string log = bv::test::ReadFileBytes(again.logPath);
+    const size_t at = log.find(": 2 fichiers, ");
+    ASSERT_NE(at, std::string::npos) << log;
+    bv::test::WriteFileBytes(again.logPath, log.replace(at, 14, ": 3 fichiers, "));
+    checked = bv::VerifySet(again.indexPath, events);
+    ASSERT_EQ(checked.problems.size(), 1u);
+    EXPECT_EQ(checked.problems[0].detail, "2 fichiers dans l'archive au lieu de 3");
+    EXPECT_EQ(bv::VerifySet(work.path() + "absent.ini", events).outcome, RunOutcome::Failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BackupResultMessages, AFileThatDoesNotReadBackIsNamedAsAFailure) {
+    bv::RunResult failed;
+    failed.outcome = RunOutcome::Failed;
+    failed.Add(Problem::Kind::FileUnsound, "C:\\dest\\S-10.zip", "le fichier \"a.txt\" est endommagé");
+    BoxAnswerer answer(IDOK);
+    bv::ShowBackupResult(failed);
+    auto boxes = answer.Seen();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Erreur");
+    EXPECT_EQ(boxes[0].text, "La sauvegarde a échoué: ce fichier ne se relit pas correctement.\r\n"
+                             "C:\\dest\\S-10.zip: le fichier \"a.txt\" est endommagé\r\n"
+                             "Aucun index n'a été écrit.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateBackupTest, ARestoreRefusesAnArchiveWithFewerFilesThanItsLogSays) {
+    std::string folder = MakeFolder("source", "");
+    MakeFile(folder + "a.txt", "a");
+    MakeFile(folder + "b.txt", "b");
+    bv::RunResult made = bv::CreateBackup(Request({folder}, {}), events);
+    ASSERT_EQ(made.outcome, RunOutcome::Done);
+    std::string log = bv::test::ReadFileBytes(made.logPath);
+    const size_t at = log.find(": 2 fichiers, ");
+    ASSERT_NE(at, std::string::npos) << log;
+    bv::test::WriteFileBytes(made.logPath, log.replace(at, 14, ": 3 fichiers, "));
+    DeleteFileW(bv::Widen(folder + "a.txt").c_str());
+
+    bv::RestoreRequest restore;
+    restore.indexPath = made.indexPath;
+    bv::RunResult result = bv::RestoreSet(restore, events);
+    EXPECT_EQ(result.outcome, RunOutcome::DoneWithWarnings);
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::ArchiveUnsound});
+    EXPECT_EQ(result.problems[0].detail, "2 fichiers dans l'archive au lieu de 3");
+    EXPECT_FALSE(Exists(folder + "a.txt"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/backup_sets.h"
 #include "engine/recycle_bin.h"
 #include "engine/tests/scratch_folder.h"
+#include "shell/background_run.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "shell/restore_report.h"
@@ -115,6 +116,14 @@ protected:
         SendMessageW(List(), WM_KEYDOWN, key, 0);
     }
     void Menu(int id) { SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // Handles the window's messages until the run on the worker thread has ended.
+    static void WaitForRun() {
+        MSG msg;
+        while (bv::BackgroundRunActive() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
 
     // A set "<name>-<number>" with one folder archive restoring into `destination`.
     static void MakeSet(const std::string& folder, const std::string& name, const std::string& number,
@@ -231,6 +240,11 @@ TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
     {
         BoxAnswerer boxes(IDYES);
         SendMessageW(form->Item(IDC_btRestoreSave), BM_CLICK, 0, 0);
+        // The restore works on its own thread; the window is in its progress state meanwhile.
+        EXPECT_TRUE(bv::BackgroundRunActive());
+        EXPECT_TRUE(IsWindowVisible(form->Item(IDC_pStatus)));
+        EXPECT_FALSE(form->FormCloseQuery());
+        WaitForRun();
         auto seen = boxes.Seen();
         ASSERT_EQ(seen.size(), 2u);
         EXPECT_EQ(seen[1].caption, "Information");
@@ -347,6 +361,21 @@ TEST_F(RestoreTab, TheRecycleBoxSetsThePreference) {
     EXPECT_FALSE(bv::UseRecycleBin());
     SendMessageW(form->Item(IDC_cbUseCorbeille), BM_CLICK, 0, 0);
     EXPECT_TRUE(bv::UseRecycleBin());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RestoreTab, TheListsPopupHasTheCheckLine) {
+    HMENU menus = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_POPUPS));
+    ASSERT_NE(menus, nullptr);
+    HMENU popup = GetSubMenu(menus, 2);
+    EXPECT_EQ(GetMenuItemID(popup, 1), UINT(IDM_pmmiVerifySave));
+    wchar_t text[64] = {};
+    GetMenuStringW(popup, 1, text, 64, MF_BYPOSITION);
+    EXPECT_EQ(bv::Narrow(text), "Vérifier la sauvegarde");
+    DestroyMenu(menus);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <sys/wait.h>
 
+#include <functional>
+
 namespace bv::zip {
 namespace {
 
@@ -84,6 +86,57 @@ TEST(Interop, EngineExtractsWhatInfoZipWrote) {
     EXPECT_EQ(r.extracted, 10);
     EXPECT_TRUE(r.failed.empty());
     EXPECT_EQ(TreeDifferences(scratch.path("dst"), scratch.path("src")), "");
+}
+
+// Other writers lay out their headers in their own ways (data descriptors after the data,
+// ZIP64 fields in local headers, sizes only in the central directory): the reader's checks of
+// local headers against the central directory must accept them all.
+TEST(Interop, EngineExtractsWhatOtherWritersWrote) {
+    ScratchFolder scratch;
+    MakeMixedTree(scratch.path("src"));
+    const std::string src = Quoted(scratch.utf8("src"));
+    const char* python =
+        "import os, sys, zipfile\n"
+        "class Stream:\n"
+        "    def __init__(self, f): self.f = f\n"
+        "    def write(self, b): return self.f.write(b)\n"
+        "    def flush(self): self.f.flush()\n"
+        "mode = sys.argv[3]\n"
+        "out = open(sys.argv[2], 'wb')\n"
+        "with zipfile.ZipFile(Stream(out) if mode == 'stream' else out, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for top, dirs, files in os.walk(sys.argv[1]):\n"
+        "        for name in files:\n"
+        "            path = os.path.join(top, name)\n"
+        "            with open(path, 'rb') as f, z.open(os.path.relpath(path, sys.argv[1]), 'w', force_zip64=(mode == 'zip64')) as e:\n"
+        "                e.write(f.read())\n";
+    auto py = [&](const std::string& archive, const char* mode) {
+        return "python3 -c \"" + std::string(python) + "\" " + src + " " + Quoted(archive) + " " + mode;
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> command;
+    } writers[] = {
+        {"Info-ZIP zip to a pipe", [&](const std::string& a) { return "cd " + src + " && zip -r -q - . | cat > " + Quoted(a); }},
+        {"Info-ZIP zip, stored", [&](const std::string& a) { return "cd " + src + " && zip -r -q -0 " + Quoted(a) + " ."; }},
+        {"7z", [&](const std::string& a) { return "cd " + src + " && 7z a -tzip -bd " + Quoted(a) + " . >/dev/null"; }},
+        {"python zipfile", [&](const std::string& a) { return py(a, "file"); }},
+        {"python zipfile, ZIP64 everywhere", [&](const std::string& a) { return py(a, "zip64"); }},
+        {"python zipfile to a stream", [&](const std::string& a) { return py(a, "stream"); }},
+    };
+    int n = 0;
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const std::string archive = scratch.utf8("w" + std::to_string(n) + ".zip");
+        const std::string target = "dst" + std::to_string(n++);
+        ToolRun made = RunTool(writer.command(archive));
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        fs::create_directories(scratch.path(target));
+        ExtractResult r = ExtractAll(archive, scratch.utf8(target), false);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.extracted, 10);
+        EXPECT_TRUE(r.failed.empty());
+        EXPECT_EQ(TreeDifferences(scratch.path(target), scratch.path("src")), "");
+    }
 }
 
 }  // namespace

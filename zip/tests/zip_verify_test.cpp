@@ -102,5 +102,47 @@ TEST(Verify, ProgressReachesTheEndAndCancelStops) {
     EXPECT_FALSE(stopped.sound);
 }
 
+// What an archive says it will take once unpacked, for the free-space check before a restore.
+TEST(DeclaredSize, IsTheSumOfTheEntrySizesAndNeverWraps) {
+    ScratchFolder scratch;
+    SoundArchive(scratch);
+    ArchiveCheck check = VerifyArchive(scratch.utf8("sound.zip"));
+    ASSERT_TRUE(check.sound);
+    EXPECT_EQ(check.declaredSize, fs::file_size(scratch.path("tree/a.txt")) + fs::file_size(scratch.path("tree/sub/b.txt")));
+
+    Directory huge;
+    for (int i = 0; i < 3; ++i) huge.entries.push_back({"big" + std::to_string(i), 0, 0, 0, 0, 0, 1ull << 63});
+    EXPECT_EQ(DeclaredSize(huge), ~std::uint64_t{0});
+    EXPECT_EQ(DeclaredSize(Directory{}), 0u);
+}
+
+// A restore with overwrite off skips the files that are there already: they take no room.
+TEST(SizeToUnpack, CountsOnlyTheFilesThatWillBeWritten) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("archive.zip"),
+              BuildStoredArchive({{"a.txt", std::string(1000, 'a')}, {"sub/b.txt", std::string(200, 'b')},
+                                  {"sub/", ""}, {"c.txt", std::string(30, 'c')}}));
+    fs::create_directories(scratch.path("base"));
+    WriteFile(scratch.path("base/sub/b.txt"), "older");
+    const struct {
+        const char* name;
+        std::string base;
+        bool overwrite;
+        std::uint64_t expected;
+    } cases[] = {
+        {"overwrite on: every file", scratch.utf8("base"), true, 1230},
+        {"overwrite off: the file present is skipped", scratch.utf8("base"), false, 1030},
+        {"folder not made yet", scratch.utf8("missing"), false, 1230},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t bytes = 0;
+        EXPECT_TRUE(SizeToUnpack(scratch.utf8("archive.zip"), c.base, c.overwrite, bytes));
+        EXPECT_EQ(bytes, c.expected);
+    }
+    std::uint64_t bytes = 0;
+    EXPECT_FALSE(SizeToUnpack(scratch.utf8("no such.zip"), scratch.utf8("base"), true, bytes));
+}
+
 }  // namespace
 }  // namespace bv::zip

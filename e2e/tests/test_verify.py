@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Checking a backup set under Wine: /verify on the command line and "Vérifier la sauvegarde" on
+the Restore tab (button and popup line) name each damaged or missing file; the Options tab's
+check box that reads every set back after its creation is on by default and kept.
+
+Sets are made by Brimvault.exe /backup; damage is done from outside (one byte flipped inside
+an archive's compressed data, an archive cut short, an export removed, an export edited).
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import brimvault_e2e as e2e  # noqa: E402
+
+KEY_ROOT = r"HKEY_CURRENT_USER\Software\BrimvaultE2EVerify"
+SOUND = "Sauvegarde vérifiée: aucune erreur"
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def flip_inside_data(archive):
+    """Flips one byte in the middle of the first entry's compressed data."""
+    with zipfile.ZipFile(archive) as z:
+        info = z.infolist()[0]
+    with open(archive, "r+b") as f:
+        f.seek(info.header_offset + 26)
+        header = f.read(4)
+        at = (info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
+              + info.compress_size // 2)
+        f.seek(at)
+        byte = f.read(1)
+        f.seek(at)
+        f.write(bytes([byte[0] ^ 0x55]))
+
+
+def truncate(archive):
+    data = read(archive)
+    write(archive, data[: len(data) * 2 // 3])
+
+
+def edit_export(export):
+    """Breaks one value line of a UTF-16 export: its data loses its quotes."""
+    text = read(export).decode("utf-16")
+    assert '"Valeur"="deux"' in text, text
+    write(export, text.replace('"Valeur"="deux"', '"Valeur"=deux').encode("utf-16"))
+
+
+def varied_text(size):
+    words, seed = [], 7
+    while sum(len(w) + 1 for w in words) < size:
+        seed = (seed * 1103515245 + 12345) % 2**31
+        words.append(f"mot{seed % 5000}")
+    return " ".join(words)
+
+
+class VerifyTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = e2e.Session(name="e2e_verify")
+        cls.session.start()
+        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "cli")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def run_program(self, *args, timeout=300):
+        output = os.path.join(self.session.work_dir, "output.txt")
+        with open(output, "wb") as f:
+            result = subprocess.run(["wine", self.exe, *args], env=self.session.env, stdin=subprocess.DEVNULL, stdout=f,
+                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(self.exe))
+        return result.returncode, read(output).decode("utf-8", errors="replace").replace("\r\n", "\n")
+
+    def wine(self, *args):
+        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+    def make_set(self, name):
+        """A set of two folders and two keys; (backup folder, stem)."""
+        work = os.path.join(self.session.work_dir, "jeu-" + name)
+        shutil.rmtree(work, ignore_errors=True)
+        one, two = os.path.join(work, "un"), os.path.join(work, "deux")
+        write(os.path.join(one, "long.txt"), varied_text(80000))
+        write(os.path.join(two, "b.txt"), varied_text(40000))
+        write(os.path.join(two, "c.txt"), "c")
+        keys = [KEY_ROOT + "\\" + name + "-un", KEY_ROOT + "\\" + name + "-deux"]
+        for key, value in zip(keys, ("un", "deux")):
+            self.wine("reg", "delete", key, "/f")
+            self.assertEqual(self.wine("reg", "add", key, "/v", "Valeur", "/d", value, "/f").returncode, 0)
+        dest = os.path.join(work, "jeux")
+        settings = os.path.join(work, "s.ini")
+        lines = ["[Main\\lbDirForSave.Items]", "Count=2", f"Item0={e2e.windows_path(one)}",
+                 f"Item1={e2e.windows_path(two)}", "", "[Main\\lbKeyForSave.Items]", "Count=2",
+                 f"Item0={keys[0]}", f"Item1={keys[1]}", "", "[Main]", "eNameForSave.Text=Jeu",
+                 f"eDirDestinationSave.Text={e2e.windows_path(dest)}", ""]
+        write(settings, "\r\n".join(lines).encode("cp1252"))
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        stem = [f for f in os.listdir(dest) if f.endswith(".ini")][0][:-4]
+        return dest, stem
+
+    def test_command_line_names_each_damaged_or_missing_file(self):
+        dest, stem = self.make_set("cli")
+        index = e2e.windows_path(os.path.join(dest, stem + ".ini"))
+        code, out = self.run_program("/verify", index, "/quiet")
+        self.assertEqual((code, out), (0, SOUND + "\n"))
+        # The log of the backup says how long reading it back took.
+        log = read(os.path.join(dest, stem + ".log")).decode("utf-8-sig")
+        self.assertIn("\r\nVérification après création: 00 H 00 Min ", log)
+
+        cases = [
+            (stem + "0.zip", flip_inside_data, 'le fichier "long.txt" est endommagé'),
+            (stem + "1.zip", truncate, "archive illisible ou tronquée"),
+            (stem + "0.reg", os.remove, "export introuvable"),
+            (stem + "1.reg", edit_export, 'ligne mal formée: "Valeur"=deux'),
+        ]
+        for name, damage, why in cases:
+            with self.subTest(damaged=name):
+                path = os.path.join(dest, name)
+                kept = read(path)
+                damage(path)
+                code, out = self.run_program("/verify", index, "/quiet")
+                write(path, kept)
+                self.assertEqual(code, 2, out)
+                self.assertEqual(out, f"{e2e.windows_path(path)}: {why}\nSauvegarde endommagée: {index}\n")
+        # All four at once, each named; the progress window (no /quiet) changes nothing.
+        for name, damage, _ in cases:
+            damage(os.path.join(dest, name))
+        code, out = self.run_program("/verify", index)
+        self.assertEqual(code, 2, out)
+        self.assertEqual([line.split(": ")[0] for line in out.strip("\n").split("\n")[:-1]],
+                         [e2e.windows_path(os.path.join(dest, name)) for name, _, _ in cases])
+        code, out = self.run_program("/verify", e2e.windows_path(os.path.join(dest, "absent.ini")), "/quiet")
+        self.assertEqual(code, 2, out)
+
+    def test_restore_tab_button_and_popup_line(self):
+        dest, stem = self.make_set("fenetre")
+        app = self.session.start_app(copy="fenetre-programme")
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        # The Options tab's check box is on at first.
+        app.ctl("IDC_PageControl").select_tab(2)
+        self.assertTrue(app.ctl("IDC_cbVerifySave").checked)
+        self.session.screenshot("options-tab")
+        app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(dest))
+        app.ctl("IDC_PageControl").select_tab(1)
+        found = app.ctl("IDC_lbSaveFound")
+        self.assertEqual(len(found.items()), 1, found.items())
+        found.select(0)
+        self.session.screenshot("restore-tab")
+
+        app.ctl("IDC_btVerifySave").click()
+        box = app.wait_message_box(timeout=120)
+        self.assertEqual((box.caption, box.text), ("Information", SOUND))
+        box.press("ok")
+
+        flip_inside_data(os.path.join(dest, stem + "0.zip"))
+        os.remove(os.path.join(dest, stem + "0.reg"))
+        # The popup line's command (the line itself is checked in the window's own tests: the
+        # driver cannot read another program's menu lines here, nor rely on where the pointer is).
+        app.window.command(app.ids["IDM_pmmiVerifySave"])
+        box = app.wait_message_box(timeout=120)
+        self.session.screenshot("verify-warning")
+        self.assertEqual(box.caption, "Attention")
+        self.assertEqual(box.text, "La sauvegarde est endommagée:\r\n"
+                         f'{e2e.windows_path(os.path.join(dest, stem + "0.zip"))}: le fichier "long.txt" est endommagé\r\n'
+                         f'{e2e.windows_path(os.path.join(dest, stem + "0.reg"))}: export introuvable')
+        box.press("ok")
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertTrue(app.ctl("IDC_btVerifySave").enabled)
+
+        # Unchecked, the box is kept in the settings file.
+        app.ctl("IDC_PageControl").select_tab(2)
+        app.ctl("IDC_cbVerifySave").set_check(False)
+        self.assertEqual(app.close(), 0)
+        app = self.session.start_app(copy="fenetre-programme")
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        self.assertFalse(app.ctl("IDC_cbVerifySave").checked)
+        self.assertEqual(app.close(), 0)
+
+    def test_cancel_stops_the_check(self):
+        work = os.path.join(self.session.work_dir, "jeu-long")
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        stem = "Long-0000000001"
+        # A big archive of zeros: small on disk, long to read back.
+        zero = bytes(1024 * 1024)
+        with zipfile.ZipFile(os.path.join(work, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+            for i in range(16):
+                with z.open(f"bloc{i:02}.bin", "w", force_zip64=True) as member:
+                    for _ in range(256):
+                        member.write(zero)
+        write(os.path.join(work, stem + ".ini"),
+              (f"[Dirs]\r\n{stem}0=C:\\nulle part\\\r\n\r\n"
+               "[General]\r\nName=Longue\r\nDate=02/03/2026 11:00:00\r\n\r\n").encode("cp1252"))
+        archive = e2e.windows_path(os.path.join(work, stem + "0.zip"))
+
+        def shows(window, text):
+            try:
+                return window.find_text(text).visible
+            except e2e.DriverError:
+                return False
+
+        # The command line's progress window: Cancel ends with code 3.
+        program = self.session.launch(self.exe, "/verify", e2e.windows_path(os.path.join(work, stem + ".ini")))
+        self.addCleanup(lambda: program.running() and program.kill())
+        window = self.session.wait_window("Sauvegarde Brimvault", timeout=60)
+        e2e.wait_until(lambda: shows(window, "Vérification de l'archive: " + archive), timeout=60,
+                       what="the archive is being read")
+        window.find_text("Annuler", "Button").click()
+        self.assertEqual(program.wait(120), 3)
+
+        # The window: Cancel stops at once (nothing to confirm: a check writes nothing) and
+        # nothing is said.
+        app = self.session.start_app()
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(work))
+        app.ctl("IDC_PageControl").select_tab(1)
+        app.ctl("IDC_lbSaveFound").select(0)
+        app.ctl("IDC_btVerifySave").click()
+        status = app.ctl("IDC_lStatus")
+        e2e.wait_until(lambda: status.text.startswith("Vérification de l'archive: "), timeout=60,
+                       what="the archive is being read")
+        self.assertFalse(app.ctl("IDC_btVerifySave").usable)
+        app.ctl("IDC_btCancel").click()
+        e2e.wait_until(lambda: app.ctl("IDC_btVerifySave").usable, timeout=60, what="the check has ended")
+        self.assertTrue(app.no_message_box(wait=1.0))
+        self.assertEqual(app.close(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

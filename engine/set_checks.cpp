@@ -1,0 +1,63 @@
+#include "engine/set_checks.h"
+
+#include "base/ansi_codec.h"
+#include "base/file_io.h"
+#include "base/reg_export_check.h"
+#include "engine/engine_msg.h"
+#include "win/string_table.h"
+
+namespace bv {
+
+std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
+    switch (check.fault) {
+        case zip::ArchiveFault::Missing: return LoadMsg(IDS_ARCHIVE_MISSING);
+        case zip::ArchiveFault::Unreadable: return LoadMsg(IDS_ARCHIVE_UNREADABLE);
+        case zip::ArchiveFault::EntryRefused: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REFUSED), {check.entry});
+        case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
+        case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
+        case zip::ArchiveFault::None: break;
+    }
+    return {};
+}
+
+FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events) {
+    FileCheck result;
+    zip::ArchiveCheck check = zip::VerifyArchive(
+        path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); });
+    result.cancelled = check.cancelled;
+    result.declaredSize = check.declaredSize;
+    if (check.cancelled) return result;
+    if (!check.sound) {
+        result.why = ArchiveFaultText(check);
+        return result;
+    }
+    if (expectedEntries && *expectedEntries != check.entries) {
+        result.why = FormatMsg(LoadMsg(IDS_REASON_COUNT_DIFFERS), {std::to_string(check.entries), std::to_string(*expectedEntries)});
+        return result;
+    }
+    result.sound = true;
+    return result;
+}
+
+FileCheck CheckExportFile(const std::string& path, const std::string& keyPath) {
+    FileCheck result;
+    auto bytes = ReadWholeFile(path);
+    if (!bytes) {
+        result.why = LoadMsg(FileExists(path) ? IDS_REASON_EXPORT_UNREADABLE : IDS_REASON_EXPORT_MISSING);
+        return result;
+    }
+    RegExportCheck check = CheckRegExport(*bytes, keyPath, SystemAnsiCodec());
+    if (check.sound) {
+        result.sound = true;
+    } else if (!check.badLine.empty()) {
+        result.why = FormatMsg(LoadMsg(IDS_REASON_BAD_LINE), {check.badLine});
+    } else if (!check.offendingKey.empty()) {
+        result.foreignKey = check.offendingKey;
+        result.why = FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {check.offendingKey});
+    } else {
+        result.why = LoadMsg(IDS_REASON_EXPORT_UNREADABLE);
+    }
+    return result;
+}
+
+}  // namespace bv

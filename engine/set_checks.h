@@ -1,0 +1,33 @@
+#pragma once
+// Checking the files of a backup set without writing anything: an archive read whole (every
+// entry inflated and its CRC compared), an export read back and parsed. A restore, a check of
+// the set and the check after a backup all ask these.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/run_events.h"
+#include "zip/zip_verify.h"
+
+namespace bv {
+
+struct FileCheck {
+    bool sound = false;
+    bool cancelled = false;
+    std::string why;         // what is wrong, in the user's words
+    std::string foreignKey;  // an export: the first key it names that is not its own
+    std::uint64_t declaredSize = 0;  // an archive: what its entries take once unpacked
+};
+
+// Words for what the archive reader found wrong.
+std::string ArchiveFaultText(const zip::ArchiveCheck& check);
+
+// The archive read whole; with `expectedEntries`, its entry count must be that. Progress goes
+// to the step bar, cancel is asked between blocks.
+FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events);
+
+// The export read back: the registry editor's header, only `keyPath` and keys below it, every
+// value line well formed.
+FileCheck CheckExportFile(const std::string& path, const std::string& keyPath);
+
+}  // namespace bv

@@ -1,0 +1,62 @@
+#include "engine/verify_set.h"
+
+#include <chrono>
+#include <map>
+
+#include "base/backup_names.h"
+#include "base/file_io.h"
+#include "base/ini_document.h"
+#include "base/path_text.h"
+#include "engine/backup_log.h"
+#include "engine/engine_msg.h"
+#include "engine/set_checks.h"
+#include "win/string_table.h"
+
+namespace bv {
+
+RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
+    const auto started = std::chrono::steady_clock::now();
+    RunResult result;
+    auto finish = [&] {
+        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (events.Cancelled()) result.outcome = RunOutcome::Cancelled;
+        else if (!result.problems.empty()) result.outcome = RunOutcome::Failed;
+        return result;
+    };
+    if (!FileExists(indexPath)) {
+        result.Add(Problem::Kind::IndexMissing, indexPath);
+        return finish();
+    }
+    IniDocument index = IniDocument::Open(indexPath);
+    const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
+    const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
+    // The log, when the set has one, says how many files went into each archive.
+    std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
+    if (log.rfind("\xEF\xBB\xBF", 0) == 0) log.erase(0, 3);
+
+    const std::string folder = WithTrailingSeparator(ExtractFileDir(indexPath));
+    const int total = int(dirs.size() + keys.size());
+    events.Total(0, total);
+    int done = 0;
+    std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
+    for (const IniEntry& entry : dirs) {
+        if (events.Cancelled()) return finish();
+        const std::string archive = folder + entry.key + ".zip";
+        events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
+        FileCheck check = CheckArchiveFile(archive, LoggedFileCount(log, entry.value, seen[entry.value]++), events);
+        if (check.cancelled) return finish();
+        if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
+        events.Total(++done, 0);
+    }
+    for (const IniEntry& entry : keys) {
+        if (events.Cancelled()) return finish();
+        const std::string exportPath = folder + entry.key + ".reg";
+        events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_EXPORT), {exportPath}));
+        FileCheck check = CheckExportFile(exportPath, entry.value);
+        if (!check.sound) result.Add(Problem::Kind::FileUnsound, exportPath, check.why);
+        events.Total(++done, 0);
+    }
+    return finish();
+}
+
+}  // namespace bv

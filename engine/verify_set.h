@@ -1,0 +1,18 @@
+#pragma once
+// Checking a backup set on demand: every archive read whole (entries inflated, CRCs compared,
+// as many entries as the set's log says were added when it says so) and every key export read
+// back and parsed. Nothing is written. Knows no window.
+#include <string>
+
+#include "engine/run_events.h"
+#include "engine/run_result.h"
+
+namespace bv {
+
+// Problems (item / detail):
+//   IndexMissing  index path                         (outcome Failed)
+//   FileUnsound   archive or export path / why, each damaged or missing file of the set
+// Outcome: Cancelled when stopped, Failed when any file is unsound, else Done.
+RunResult VerifySet(const std::string& indexPath, const RunEvents& events);
+
+}  // namespace bv
