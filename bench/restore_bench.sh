@@ -57,10 +57,11 @@ measure() {
   key=$1; want=$2; shift 2
   rm -rf "$out/x"; mkdir "$out/x"
   sync
-  /usr/bin/time -f "%e %M" -o "$out/time" "$@" > "$out/log" 2>&1 || { echo "$key failed:"; cat "$out/log"; exit 1; }
+  /usr/bin/time -f "%e %M %U %S" -o "$out/time" "$@" > "$out/log" 2>&1 || { echo "$key failed:"; cat "$out/log"; exit 1; }
   got=$(find "$out/x" -type f | wc -l)
   [ "$got" = "$want" ] || { echo "$key wrote $got files, not $want"; exit 1; }
-  echo "$key $(cat "$out/time") $(cut -d' ' -f1 /proc/loadavg)" >> "$out/results"
+  set -- $(cat "$out/time")
+  echo "$key $1 $2 $(cut -d' ' -f1 /proc/loadavg) $(echo "$3 $4" | awk '{print $1 + $2}')" >> "$out/results"
 }
 
 if [ "$wine" != 1 ]; then
@@ -86,15 +87,15 @@ rm -rf "$out/x"
 
 # Wall times are only comparable on an otherwise idle machine: the highest load seen is shown.
 awk '
-  function median(key,   n, i, j, v, tmp) {
+  function median(key, what,   n, i, j, v, tmp) {
     n = count[key]
-    for (i = 1; i <= n; i++) v[i] = times[key, i]
+    for (i = 1; i <= n; i++) v[i] = what == "cpu" ? cpus[key, i] : times[key, i]
     for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] < v[i]) { tmp = v[i]; v[i] = v[j]; v[j] = tmp }
     low[key] = v[1]; high[key] = v[n]
     return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
   }
   {
-    count[$1]++; times[$1, count[$1]] = $2
+    count[$1]++; times[$1, count[$1]] = $2; cpus[$1, count[$1]] = $5
     if ($3 > memory[$1]) memory[$1] = $3
     if ($4 > load) load = $4
     if (!($1 in order)) { order[$1] = ++keys; name[keys] = $1 }
@@ -104,12 +105,12 @@ awk '
     label["floor"] = "floor, native"; label["wengine"] = "engine, Wine"; label["wfloor"] = "floor, Wine"
     label["wbeside"] = "floor beside+rename, Wine"
     for (k = 1; k <= keys; k++) {
-      key = name[k]; t[key] = median(key)
-      printf "%-27s %7.2f s wall (%.2f-%.2f) %8d KiB peak memory\n", label[key], t[key], low[key], high[key], memory[key]
+      key = name[k]; c[key] = median(key, "cpu"); t[key] = median(key, "wall")
+      printf "%-27s %6.2f s wall (%.2f-%.2f) %6.2f s cpu %7d KiB peak memory\n", label[key], t[key], low[key], high[key], c[key], memory[key]
     }
-    printf "highest load average seen: %s\n", load
-    printf "restore native / unzip:    x%.2f\n", t["engine"] / t["unzip"]
-    printf "restore native / 7z x:     x%.2f\n", t["engine"] / t["sevenzip"]
+    printf "highest load average seen: %s (cpu: user + system of the process; under Wine the server'"'"'s share is not in it)\n", load
+    printf "restore native / unzip:    x%.2f (cpu x%.2f)\n", t["engine"] / t["unzip"], c["engine"] / c["unzip"]
+    printf "restore native / 7z x:     x%.2f (cpu x%.2f)\n", t["engine"] / t["sevenzip"], c["engine"] / c["sevenzip"]
     printf "restore native / floor:    x%.2f\n", t["engine"] / t["floor"]
     if ("wengine" in t) {
       printf "restore Wine / floor Wine: x%.2f\n", t["wengine"] / t["wfloor"]
