@@ -12,6 +12,9 @@ case "$flavour" in
 esac
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release $tc
+elif grep -q '^BV_TESTS:BOOL=OFF' "$dir/CMakeCache.txt"; then
+  # An i686 folder from the days it built the programs only: its test programs build too now.
+  cmake -S "$top" -B "$dir" -DBV_TESTS=ON
 fi
 if [ $# -gt 0 ]; then
   for t in "$@"; do cmake --build "$dir" -j"$(nproc)" --target "$t"; done
