@@ -12,7 +12,7 @@ case "$flavour" in
 esac
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=Release $tc
-elif grep -q '^BV_TESTS:BOOL=OFF' "$dir/CMakeCache.txt"; then
+elif [ "$flavour" = win32 ] && grep -q '^BV_TESTS:BOOL=OFF' "$dir/CMakeCache.txt"; then
   # An i686 folder from the days it built the programs only: its test programs build too now.
   cmake -S "$top" -B "$dir" -DBV_TESTS=ON
 fi
