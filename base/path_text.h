@@ -7,7 +7,8 @@ namespace bv {
 
 bool IsPathSeparator(char c);
 
-// `path` with "\" appended unless it ends with a separator. An empty text stays empty.
+// `path` with "\" appended unless it ends with a separator. An empty text stays empty: a
+// folder left blank must not turn into the root of the current drive.
 std::string WithTrailingSeparator(std::string_view path);
 
 // `path` with the extension of its last component (from its last ".") replaced by

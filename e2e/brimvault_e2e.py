@@ -36,6 +36,23 @@ WINE_ENV = {
     "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
 }
 
+# The programs' users run a French Windows: ANSI code page 1252, French dialogs and buttons.
+# Wine takes its locale from the Unix one (made by scripts/setup.sh).
+FRENCH_LOCALE = "fr_FR.UTF-8"
+
+
+def french_locale_available():
+    """True when the Unix system has the French locale that Wine needs to act French."""
+    try:
+        names = subprocess.run(["locale", "-a"], capture_output=True, text=True, timeout=30).stdout.split()
+    except (OSError, subprocess.SubprocessError):
+        return False
+    return any(n.lower().replace("-", "") == "fr_fr.utf8" for n in names)
+
+
+if french_locale_available():
+    WINE_ENV.update(LANG=FRENCH_LOCALE, LC_ALL=FRENCH_LOCALE)
+
 # Message box button ids (winuser.h).
 IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO = 1, 2, 3, 4, 5, 6, 7
 

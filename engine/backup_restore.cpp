@@ -72,7 +72,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
     }
 
     // Read the whole archive before anything of the destination is touched.
-    events_.Status("Vérification de l'archive: " + archivePath);
+    events_.Status(LoadMsg(IDS_STATUS_CHECKING_ARCHIVE) + archivePath);
     FileCheck check = CheckArchiveFile(archivePath, loggedFiles, events_);
     if (check.cancelled) return;
     if (!check.sound) {
@@ -99,13 +99,13 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
                                                                                   : IDS_DESTINATION_HOLDS_BACKUPS));
     if (!DirectoryExists(folder)) {
         if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
-        events_.Status("Création du dossier de destination");
+        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
     } else if (clean) {
         if (!Clean(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
-        events_.Status("Création du dossier de destination");
+        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
     }
 
-    events_.Status("Restoration dossier: " + folder);
+    events_.Status(LoadMsg(IDS_STATUS_RESTORING_FOLDER) + folder);
     zip::Callbacks engine;
     engine.progress = [this](int percent) { events_.Step(percent, 100); };
     engine.cancelRequested = [this] { return events_.Cancelled(); };
@@ -132,11 +132,11 @@ void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
     if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey);
 
     if (options_.cleanKeys) {
-        events_.Status("Effacement clef: " + keyPath);
+        events_.Status(LoadMsg(IDS_STATUS_ERASING_KEY) + keyPath);
         if (DeleteKey(keyPath) == kRunFailed) return result_.Add(Kind::ToolNotStarted, keyPath);
     }
     if ((!options_.overwriteKeys && CheckKeyExists(keyPath, false)) || events_.Cancelled()) return;
-    events_.Status("Restoration clef: " + keyPath);
+    events_.Status(LoadMsg(IDS_STATUS_RESTORING_KEY) + keyPath);
     int code = ImportKeyFile(exportPath);
     if (code == kRunFailed) result_.Add(Kind::ToolNotStarted, keyPath);
     else if (code != 0) result_.Add(Kind::KeyImportFailed, keyPath, std::to_string(code));
@@ -164,7 +164,7 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
         result.outcome = RunOutcome::Failed;
         return finish();
     }
-    events.Status("Chargement information de sauvegarde");
+    events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
     IniDocument index = IniDocument::Open(request.indexPath);
     const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
     const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);

@@ -10,13 +10,13 @@
 #include "base/local_date_time.h"
 #include "engine/backup_log.h"
 #include "engine/backup_privilege.h"
+#include "engine/engine_msg.h"
 #include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "engine/run_and_wait.h"
 #include "engine/run_leftovers.h"
 #include "engine/set_checks.h"
-#include "engine/engine_msg.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -147,7 +147,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     const std::string startText = LocalDateTimeText();
     events.Total(0, int(folderCount + keyCount));
 
-    events.Status("Création du dossier de destination");
+    events.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
     const std::string folder = BackupFolder(request.destination);
     if (!ForceDirectories(folder)) {
         DWORD error = GetLastError();
@@ -191,7 +191,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         if (!DirectoryExists(line)) {
             result.Add(K::FolderMissing, line);
         } else {
-            events.Status("Vérification dossier: " + line);
+            events.Status(LoadMsg(IDS_STATUS_CHECKING_FOLDER) + line);
             FolderSize size = MeasureFolder(line);
             bool skip = false;
             while (size.files > kFileLimit && !skip && !aborted) {
@@ -207,7 +207,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             if (skip) {
                 result.Add(K::FolderSkipped, line, std::to_string(size.files));
             } else {
-                events.Status("Sauvegarde dossier: " + line);
+                events.Status(LoadMsg(IDS_STATUS_SAVING_FOLDER) + line);
                 events.Step(0, 100);
                 const std::string archive = FolderArchivePath(folder, stem, i);
                 files.Add(archive);
@@ -266,7 +266,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             item.index = j;
             item.source = key;
             const auto itemStart = Clock::now();
-            events.Status("Sauvegarde clefs: " + key);
+            events.Status(LoadMsg(IDS_STATUS_SAVING_KEY) + key);
             std::string rest = key;
             if (RootKeyOf(rest) && CheckKeyExists(key, false)) {
                 const std::string exportPath = KeyExportPath(folder, stem, j);
@@ -309,7 +309,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         return result;
     }
 
-    events.Status("Finalisation sauvegarde");
+    events.Status(LoadMsg(IDS_STATUS_FINISHING_BACKUP));
     const bool warnings = std::any_of(result.problems.begin(), result.problems.end(), [](const Problem& p) { return IsWarning(p.kind); });
     result.outcome = warnings ? RunOutcome::DoneWithWarnings : RunOutcome::Done;
     result.seconds = SecondsSince(start);

@@ -6,9 +6,11 @@
 
 #include "base/path_meaning.h"
 #include "engine/engine_callbacks.h"
+#include "engine/engine_msg.h"
 #include "engine/recycle_bin.h"
 #include "win/long_path.h"
 #include "win/message_pump.h"
+#include "win/string_table.h"
 #include "win/text.h"
 #include "zip/tree_walk.h"
 
@@ -81,7 +83,7 @@ void DeleteTreeForGood(const std::string& folder, const RunEvents& events, TreeD
                 if (!DeleteFileW(longPath.c_str())) deletion.notRemoved.push_back(item.path);
                 break;
             case zip::WalkKind::FolderEnd:
-                events.Status("Effacement de: " + item.path);
+                events.Status(LoadMsg(IDS_STATUS_DELETING) + item.path);
                 // A folder left because something inside it stayed is not named again.
                 if (!RemoveDirectoryW(longPath.c_str()) && GetLastError() != ERROR_DIR_NOT_EMPTY)
                     deletion.notRemoved.push_back(item.path);
@@ -123,7 +125,7 @@ TreeDeletion DeleteFolderTree(const std::string& path, const RunEvents& events) 
     TreeDeletion deletion;
     auto meaning = AbsoluteFolderMeaning(path);
     if (!meaning || IsVolumeRoot(path) || IsVolumeRoot(*meaning)) return deletion;
-    events.Status("Effacement de: " + path);
+    events.Status(LoadMsg(IDS_STATUS_DELETING) + path);
     std::wstring longFolder = LongPathForm(*meaning);
     DWORD attributes = GetFileAttributesW(longFolder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return deletion;  // nothing there: nothing removed

@@ -1,5 +1,6 @@
 #include "engine/folders.h"
 #include "engine/path_checks.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 #include <stdexcept>
@@ -7,18 +8,10 @@
 namespace bv {
 
 std::string GetProgramFolder() {
-    std::wstring buffer(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (n == 0) throw std::runtime_error("GetModuleFileName: " + ErrorText(GetLastError()));
-        if (n < buffer.size()) {
-            buffer.resize(n);
-            break;
-        }
-        buffer.resize(buffer.size() * 2);  // long path: truncated, try a larger buffer
-    }
-    size_t slash = buffer.find_last_of(L"\\/");
-    return WithTrailingSeparator(Narrow(buffer.substr(0, slash == std::wstring::npos ? 0 : slash)));
+    std::string path = ProgramPath();
+    if (path.empty()) throw std::runtime_error("GetModuleFileName: " + ErrorText(GetLastError()));
+    size_t slash = path.find_last_of("\\/");
+    return WithTrailingSeparator(path.substr(0, slash == std::string::npos ? 0 : slash));
 }
 
 std::string GetSystemFolder() {

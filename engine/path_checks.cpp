@@ -27,9 +27,4 @@ bool ForceDirectories(const std::string& folder) {
     return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::string WithTrailingSeparator(std::string path) {
-    if (path.empty() || (path.back() != '\\' && path.back() != '/')) path += '\\';
-    return path;
-}
-
 }  // namespace bv

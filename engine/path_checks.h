@@ -1,15 +1,15 @@
 #pragma once
-// Existence tests for files and folders, and the trailing separator rule for folder paths.
+// Existence tests for files and folders. The trailing separator rule for folder paths is
+// WithTrailingSeparator (base/path_text.h), here for the engine's callers.
 #include <string>
 
-#include "base/file_io.h"  // FileExists: a file, not a folder
+#include "base/file_io.h"    // FileExists: a file, not a folder
+#include "base/path_text.h"  // WithTrailingSeparator
 
 namespace bv {
 
 bool DirectoryExists(const std::string& path);  // a folder
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& folder);
-// The path with one "\" at its end (unchanged when it already ends with "\" or "/").
-std::string WithTrailingSeparator(std::string path);
 
 }  // namespace bv

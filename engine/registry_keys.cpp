@@ -49,7 +49,7 @@ bool CheckKeyExists(const std::string& keyPath, bool showMessage) {
     HKEY root = RootKeyOf(subKey);
     UniqueHkey key;
     bool exists = root && RegOpenKeyExW(root, Widen(subKey).c_str(), 0,
-                                        KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, key.put()) == ERROR_SUCCESS;
+                                        KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_WOW64_64KEY, key.put()) == ERROR_SUCCESS;
     if (!exists && showMessage) ShowMessage(MsgKind::Error, LoadMsg(IDS_KEY_NOT_FOUND));
     return exists;
 }

@@ -11,7 +11,8 @@ namespace bv {
 // after the first "\"; a path without "\" loses its last character and gives nullptr.
 HKEY RootKeyOf(std::string& keyPath);
 
-// True if the key opens for reading. "ROOT\" names the root key itself. When the key does not
+// True if the key opens for reading in the 64-bit registry view (the one the registry tool
+// works on, whichever build runs). "ROOT\" names the root key itself. When the key does not
 // exist and showMessage is true, says so in a message box ("Erreur"). Empty path: false, silently.
 bool CheckKeyExists(const std::string& keyPath, bool showMessage);
 

@@ -9,11 +9,39 @@ namespace bv {
 
 namespace {
 int RunRegistryTool(const std::string& parameters, std::string* failure) {
-    return RunAndWait(RegistryToolPath(), parameters, true, 0, failure);
+    ToolCommand command = RegistryToolFor(parameters);
+    return RunAndWait(command.program, command.parameters, true, 0, failure);
+}
+
+bool RunsUnderWow64() {
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+std::string WindowsFolder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    UINT n = GetSystemWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
+    if (n >= buffer.size()) {  // the size needed, terminator included
+        buffer.resize(n);
+        n = GetSystemWindowsDirectoryW(buffer.data(), UINT(buffer.size()));
+    }
+    buffer.resize(n < buffer.size() ? n : 0);
+    return WithTrailingSeparator(Narrow(buffer));
 }
 }  // namespace
 
-std::string RegistryToolPath() { return GetSystemFolder() + "reg.exe"; }
+RegistryToolHost CurrentRegistryToolHost() {
+    RegistryToolHost host;
+    host.systemFolder = GetSystemFolder();
+    host.program64 = sizeof(void*) == 8;
+    host.wow64 = !host.program64 && RunsUnderWow64();
+    if (host.wow64) host.windowsFolder = WindowsFolder();
+    return host;
+}
+
+ToolCommand RegistryToolFor(const std::string& parameters) {
+    return RegistryToolCommand(CurrentRegistryToolHost(), parameters);
+}
 
 std::string ExportParameters(const std::string& keyPath, const std::string& regFile) {
     return "EXPORT " + QuoteArgument(keyPath) + " " + QuoteArgument(regFile);

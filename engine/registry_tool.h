@@ -3,12 +3,18 @@
 // sub-keys and values to a .reg file, import such a file, delete a key. Each runs hidden, waits
 // without time-out and returns the tool's exit code: 0 on success, kRunFailed (run_and_wait.h)
 // when it could not be started.
+#include "base/registry_command.h"
+
 #include <string>
 
 namespace bv {
 
-// The system folder followed by "reg.exe".
-std::string RegistryToolPath();
+// This program's place: its bitness, whether it runs under WOW64, the system and Windows folders.
+RegistryToolHost CurrentRegistryToolHost();
+
+// The tool and its parameters for this program (see RegistryToolCommand): always the 64-bit
+// registry view on a 64-bit Windows, whichever build runs.
+ToolCommand RegistryToolFor(const std::string& parameters);
 
 // The parameters of each command line; every key path and file path is quoted so that blanks,
 // a closing "\" and double quotes reach the tool unchanged.

@@ -1,5 +1,7 @@
 #include "engine/resource_file.h"
+#include "engine/engine_msg.h"
 #include "engine/path_checks.h"
+#include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
 
@@ -17,17 +19,17 @@ struct ResourceBytes {
 ResourceBytes FindRawResource(const std::string& name) {
     std::wstring wideName = Widen(name);
     HRSRC info = FindResourceW(nullptr, wideName.c_str(), RT_RCDATA);
-    if (!info) throw std::runtime_error("Ressource introuvable: " + name);
+    if (!info) throw std::runtime_error(FormatMsg(LoadMsg(IDS_RESOURCE_MISSING), {name}));
     HGLOBAL loaded = LoadResource(nullptr, info);
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) throw std::runtime_error("Ressource illisible: " + name);
+    if (!data) throw std::runtime_error(FormatMsg(LoadMsg(IDS_RESOURCE_UNREADABLE), {name}));
     return {data, SizeofResource(nullptr, info)};
 }
 
 [[noreturn]] void FailWriting(const std::wstring& path, UniqueFile& file, DWORD error) {
     file.reset();
     DeleteFileW(path.c_str());
-    throw std::runtime_error("Impossible d'écrire le fichier " + Narrow(path) + ": " + ErrorText(error));
+    throw std::runtime_error(FormatMsg(LoadMsg(IDS_CANNOT_WRITE_FILE), {Narrow(path), ErrorText(error)}));
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ bool ExtractResourceToFile(const std::string& name, const std::string& path) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         DWORD error = GetLastError();
-        throw std::runtime_error("Impossible de créer le fichier " + path + ": " + ErrorText(error));
+        throw std::runtime_error(FormatMsg(LoadMsg(IDS_CANNOT_CREATE_FILE), {path, ErrorText(error)}));
     }
     DWORD written = 0;
     if (!WriteFile(file.get(), resource.data, resource.size, &written, nullptr) || written != resource.size)
@@ -53,7 +55,7 @@ bool ExtractResourceToFile(const std::string& name, const std::string& path) {
     if (!CloseHandle(file.release())) {
         DWORD error = GetLastError();
         DeleteFileW(widePath.c_str());
-        throw std::runtime_error("Impossible d'écrire le fichier " + path + ": " + ErrorText(error));
+        throw std::runtime_error(FormatMsg(LoadMsg(IDS_CANNOT_WRITE_FILE), {path, ErrorText(error)}));
     }
     return FileExists(path);
 }

@@ -6,7 +6,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 for p in cmake make g++ zlib1g-dev googletest clang libclang-rt-14-dev \
          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev \
          wine wine64 xvfb xauth x11-utils imagemagick \
-         python3 unzip zip p7zip-full openssl time; do
+         python3 unzip zip p7zip-full openssl time locales; do
   have_pkg "$p" || need="$need $p"
 done
 if [ -n "$need" ]; then
@@ -15,4 +15,14 @@ if [ -n "$need" ]; then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $need
+fi
+# The end-to-end tests run Wine as on a French Windows (code page 1252, French dialogs): they need
+# the fr_FR.UTF-8 locale. Making it takes root; without root the French tests skip and say why.
+if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Generating the fr_FR.UTF-8 locale"
+    localedef -i fr_FR -f UTF-8 fr_FR.UTF-8
+  else
+    echo "No fr_FR.UTF-8 locale and not root: the French end-to-end tests will be skipped" >&2
+  fi
 fi

@@ -9,7 +9,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # Every parser's fuzz target for a few seconds (clang, libFuzzer): a new crash fails the run.
 "$top/fuzz/run.sh" 5
 
-"$top/scripts/build.sh" win32 Brimvault Brimvault_updater
+# Every program and test program builds for i686 too (32-bit compile faults fail here; these
+# machines cannot run 32-bit programs, so the tests run in the x86_64 build only).
+"$top/scripts/build.sh" win32
 "$top/scripts/build.sh" win64
 "$top/scripts/check_imports.sh" "$top"/build/win32/shell/Brimvault.exe "$top"/build/win32/updater/Brimvault_updater.exe "$top"/build/win64/shell/Brimvault.exe "$top"/build/win64/updater/Brimvault_updater.exe
 win="$top/build/win64"

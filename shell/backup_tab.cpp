@@ -16,6 +16,7 @@
 #include "shell/resource.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
+#include "win/win_msg.h"
 
 namespace bv {
 
@@ -26,7 +27,7 @@ int CompressionLevel(const std::string& text) {
 
 FileLimitAnswer AskFileLimit(const std::string& folder, long long count) {
     std::string text = FormatMsg(LoadMsg(IDS_TOO_MANY_FILES), {folder, std::to_string(count)});
-    int answer = ShowMessageBox(text, "Attention", MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
+    int answer = ShowMessageBox(text, LoadMsg(IDS_CAPTION_WARNING), MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
     if (answer == IDABORT) return FileLimitAnswer::Abort;
     if (answer == IDRETRY) return FileLimitAnswer::Retry;
     return FileLimitAnswer::Ignore;

@@ -64,7 +64,7 @@ std::string ElapsedText(const RunResult& result) {
 int RunBackup(const CommandRequest& request, HINSTANCE instance) {
     BackupRequest backup;
     std::string failure;
-    if (!BackupRequestFor(request, SettingsFilePath(), ProgramFolder() + "Sauvegardes\\", backup, failure)) {
+    if (!BackupRequestFor(request, SettingsFilePath(), ProgramFolder() + LoadMsg(IDS_DEFAULT_DESTINATION) + "\\", backup, failure)) {
         WriteOutputLine(failure);
         return ExitCodeOf(RunOutcome::Failed);
     }
@@ -179,7 +179,7 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
         return false;
     }
     AppIniStorage storage(settings, "General");
-    backup.name = request.name.value_or(storage.ReadString("Main\\eNameForSave.Text").value_or("Sauvegarde-Brimvault"));
+    backup.name = request.name.value_or(storage.ReadString("Main\\eNameForSave.Text").value_or(LoadMsg(IDS_DEFAULT_BACKUP_NAME)));
     backup.destination =
         request.destination.value_or(storage.ReadString("Main\\eDirDestinationSave.Text").value_or(defaultDestination));
     backup.folders = storage.ReadList("Main\\lbDirForSave.Items").value_or(std::vector<std::string>{});

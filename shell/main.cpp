@@ -7,13 +7,32 @@
 #include "shell/command_run.h"
 #include "shell/main_window.h"
 #include "shell/features.h"
+#include "base/file_io.h"
+#include "win/language_module.h"
 #include "win/message_box.h"
 #include "win/message_pump.h"
+#include "win/program_path.h"
+#include "win/string_table.h"
 #include "win/unique_handle.h"
+
+namespace {
+
+// Brimvault.ENG beside the program puts every text, form and menu into English; without it
+// the program speaks French.
+bv::LanguageModule LoadEnglishWhenPresent() {
+    const std::string own = bv::ProgramPath();
+    if (!bv::FileExists(bv::LanguageModulePath(own, "eng"))) return {};
+    bv::LanguageModule language = bv::LoadLanguageModule(own, "eng");
+    bv::SetStringModule(language.Module.get());
+    return language;
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The program may be started from a download folder: never load DLLs from there.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    bv::LanguageModule language = LoadEnglishWhenPresent();
 
     // A command line runs without the window and beside it, never through the single instance.
     bv::CommandRequest command = bv::ParseCommandLine(bv::ProgramArguments());

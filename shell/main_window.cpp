@@ -11,9 +11,12 @@
 #include "shell/main_msg.h"
 #include "shell/program_version.h"
 #include "shell/resource.h"
+#include "base/path_text.h"
+#include "win/language_module.h"
 #include "win/message_box.h"
 #include "win/message_pump.h"
 #include "win/string_table.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
@@ -46,12 +49,7 @@ int PopupIndexOf(int listId) {
     }
 }
 
-std::string ProgramFolder() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    std::wstring p(path, n);
-    return Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
-}
+std::string ProgramFolder() { return ExtractFileDir(ProgramPath()); }
 
 HFONT MakeFont(HWND like, int pointSize, bool bold, bool underline) {
     LOGFONTW lf{};
@@ -94,7 +92,8 @@ LRESULT CALLBACK LinkSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 TfmMain* TfmMain::Create(HINSTANCE instance) {
     auto* form = new TfmMain(instance);
     fmMain = form;
-    if (!CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_MAIN), nullptr, DialogProc, LPARAM(form))) {
+    if (!CreateDialogIndirectParamW(instance, DialogTemplate(StringModule(), IDD_MAIN), nullptr, DialogProc,
+                                    LPARAM(form))) {
         fmMain = nullptr;
         delete form;
         return nullptr;
@@ -127,7 +126,7 @@ void TfmMain::FormCreate() {
     SetMessageOwner(hwnd_);
     SetPumpDialog(hwnd_);
     tab_ = GetDlgItem(hwnd_, IDC_PageControl);
-    popups_ = LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_POPUPS));
+    popups_ = LoadMenuFrom(StringModule(), IDR_POPUPS);
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG,
                  LPARAM(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_BRIMVAULT), IMAGE_ICON, 32, 32, 0)));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL,
@@ -139,7 +138,7 @@ void TfmMain::FormCreate() {
 
     for (int list : {IDC_lbDirForSave, IDC_lbKeyForSave, IDC_lbSaveFound})
         SendMessageW(Item(list), LB_SETITEMHEIGHT, 0, kListItemHeight);
-    SetText(IDC_eNameForSave, "Sauvegarde-Brimvault");
+    SetText(IDC_eNameForSave, LoadMsg(IDS_DEFAULT_BACKUP_NAME));
     SendMessageW(Item(IDC_seCompressLevelSpin), UDM_SETRANGE32, 0, 9);
     SendMessageW(Item(IDC_seCompressLevelSpin), UDM_SETPOS32, 0, 9);
     SetChecked(IDC_cbCheckUpdate, true);
@@ -160,7 +159,8 @@ void TfmMain::CreatePages() {
         item.mask = TCIF_TEXT;
         item.pszText = caption.data();
         SendMessageW(tab_, TCM_INSERTITEMW, i, LPARAM(&item));
-        pages_[i] = CreateDialogParamW(instance_, MAKEINTRESOURCEW(kPageDialogs[i]), tab_, DialogProc, LPARAM(this));
+        pages_[i] = CreateDialogIndirectParamW(instance_, DialogTemplate(StringModule(), kPageDialogs[i]), tab_,
+                                               DialogProc, LPARAM(this));
         SetWindowLongPtrW(pages_[i], GWLP_ID, kPageIds[i]);
     }
     LayoutPages();
@@ -176,8 +176,10 @@ void TfmMain::LayoutPages() {
 }
 
 void TfmMain::CreateOverlays() {
-    wait_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_WAIT), hwnd_, DialogProc, LPARAM(this));
-    status_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_STATUS), hwnd_, DialogProc, LPARAM(this));
+    wait_ = CreateDialogIndirectParamW(instance_, DialogTemplate(StringModule(), IDD_WAIT), hwnd_, DialogProc,
+                                       LPARAM(this));
+    status_ = CreateDialogIndirectParamW(instance_, DialogTemplate(StringModule(), IDD_STATUS), hwnd_, DialogProc,
+                                         LPARAM(this));
     SetWindowLongPtrW(wait_, GWLP_ID, IDC_pWait);
     SetWindowLongPtrW(status_, GWLP_ID, IDC_pStatus);
     CentreOverlay(wait_);
@@ -257,7 +259,7 @@ void TfmMain::ShowPage(int index) {
 
 void TfmMain::FormShow() {
     SetText(IDC_lVersion, ProgramVersionLabel() + " " + LoadMsg(IDS_PAR) + " Pellwin");
-    SetText(IDC_eDirDestinationSave, ProgramFolder() + "Sauvegardes\\");
+    SetText(IDC_eDirDestinationSave, ProgramFolder() + LoadMsg(IDS_DEFAULT_DESTINATION) + "\\");
     SetActivePageIndex(2);
 
     // Centred on the desktop; stored settings may move it again.

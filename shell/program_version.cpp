@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "shell/main_msg.h"
+#include "win/program_path.h"
+#include "win/text.h"
 #include "win/string_table.h"
 
 namespace bv {
@@ -24,11 +26,7 @@ std::string FileVersionText(const std::wstring& path) {
            std::to_string(HIWORD(info->dwFileVersionLS)) + "." + std::to_string(LOWORD(info->dwFileVersionLS));
 }
 
-std::string ProgramVersion() {
-    wchar_t path[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    return FileVersionText(std::wstring(path, n));
-}
+std::string ProgramVersion() { return FileVersionText(Widen(ProgramPath())); }
 
 std::string VersionLabel(const std::string& versionText) {
     size_t cut = versionText.rfind('.');

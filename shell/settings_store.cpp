@@ -13,6 +13,7 @@
 #include "shell/list_lines.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
@@ -180,18 +181,7 @@ void RestoreFocus(TfmMain& form, const std::string& name) {
 
 std::string SettingsFilePathFor(const std::string& programPath) { return ChangeFileExt(programPath, ".ini"); }
 
-std::string SettingsFilePath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (n < path.size()) {
-            path.resize(n);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
-    return SettingsFilePathFor(Narrow(path));
-}
+std::string SettingsFilePath() { return SettingsFilePathFor(ProgramPath()); }
 
 void RestoreSettings(TfmMain& form, IniDocument& settings) {
     AppIniStorage storage(settings, kDefaultSection);

@@ -11,17 +11,12 @@
 #include "update/update_server.h"
 #include "update/window_thread_call_win.h"
 #include "update_public_key.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
 
 namespace {
-
-std::string ProgramPath() {
-    wchar_t path[MAX_PATH * 4] = {};
-    DWORD n = GetModuleFileNameW(nullptr, path, DWORD(std::size(path)));
-    return Narrow(std::wstring_view(path, n));
-}
 
 // The skin picked in "Skin disponible:", 0 ("Normal") when none is.
 int SelectedSkin(const TfmMain& form) {

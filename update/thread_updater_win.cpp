@@ -18,6 +18,8 @@
 #include "update/window_thread_call_win.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
+#include "win/win_msg.h"
+#include "win/program_path.h"
 #include "win/text.h"
 
 namespace bv {
@@ -41,18 +43,7 @@ UpdateCheckSetup CurrentSetup() {
     return g_setup;
 }
 
-std::string RunningProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-        if (n == 0) return {};
-        if (n < path.size()) {
-            path.resize(n);
-            return Narrow(path);
-        }
-        path.resize(path.size() * 2);
-    }
-}
+std::string RunningProgramPath() { return ProgramPath(); }
 
 // Shows the worker's name in a debugger; nothing depends on it.
 void AnnounceThreadName() {
@@ -142,10 +133,10 @@ void TThreadUpdater::CheckForUpdate() {
 
 void TThreadUpdater::AskToUpdate() {
     std::string text = FormatMsg(LoadMsg(IDS_UPDATE_AVAILABLE), {NewVer});
-    UserAccepted = ShowMessageBox(text, "Information", MB_YESNO | MB_ICONINFORMATION) == IDYES;
+    UserAccepted = ShowMessageBox(text, LoadMsg(IDS_CAPTION_INFORMATION), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
-void TThreadUpdater::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), "Information", MB_OK | MB_ICONINFORMATION); }
+void TThreadUpdater::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), LoadMsg(IDS_CAPTION_INFORMATION), MB_OK | MB_ICONINFORMATION); }
 
 void TThreadUpdater::LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer) {
     // Each update gets a fresh folder of its own; a step that fails ends the update there and

@@ -48,8 +48,8 @@ void RefreshDisplay(MainWindow& w, int64_t received, int64_t elapsedSec) {
     SendDlgItemMessageW(w.hwnd, IDC_PROGRESSBAR, PBM_SETPOS, WPARAM(received > INT32_MAX ? INT32_MAX : received), 0);
     if (auto percent = PercentDone(received, w.Conf.FileSize)) w.SetText(IDC_LPOURCENT, std::to_string(*percent) + " %");
     if (auto speed = SpeedKoPerSec(received, elapsedSec)) {
-        w.SetText(IDC_LSTATE, LoadMsg(IDS_DOWNLOADING) + " @ " +
-                                  WholeWithTwoDecimals(*speed, LocaleText(LOCALE_SDECIMAL, ".")) + " Ko/sec...");
+        w.SetText(IDC_LSTATE, FormatMsg(LoadMsg(IDS_SPEED), {LoadMsg(IDS_DOWNLOADING),
+                                  WholeWithTwoDecimals(*speed, LocaleText(LOCALE_SDECIMAL, "."))}));
     }
     if (auto left = SecondsLeft(received, w.Conf.FileSize, elapsedSec)) {
         w.SetText(IDC_LTIMELEFT, FormatMsg(LoadMsg(IDS_TIME_LEFT), {SecondsToText(*left, LocaleText(LOCALE_STIME, ":"))}));
@@ -133,11 +133,11 @@ void DownloadFile(MainWindow& w) {
     } catch (const DownloadError& e) {
         w.SetText(IDC_LSTATE, LoadMsg(IDS_UNKNOWN_ERROR));
         w.ShowReadyState();
-        ShowMessage(MsgKind::Error, e.kind + " erreur, avec le message: " + e.what());
+        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_ERROR_WITH_MESSAGE), {e.kind, e.what()}));
     } catch (const std::exception& e) {
         w.SetText(IDC_LSTATE, LoadMsg(IDS_UNKNOWN_ERROR));
         w.ShowReadyState();
-        ShowMessage(MsgKind::Error, std::string("Exception erreur, avec le message: ") + e.what());
+        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_EXCEPTION_WITH_MESSAGE), {e.what()}));
     }
 }
 

@@ -33,7 +33,7 @@ bool WaitForMainProgramToClose(HWND window) {
     while (MainProgramRunning()) {
         ProcessMessages();
         SetForegroundWindow(window);
-        int answer = ShowMessageBox(LoadMsg(IDS_APP_RUNNING_ASK), "Mise à jour", MB_OKCANCEL | MB_ICONWARNING);
+        int answer = ShowMessageBox(LoadMsg(IDS_APP_RUNNING_ASK), LoadMsg(IDS_UPDATE_CAPTION), MB_OKCANCEL | MB_ICONWARNING);
         if (answer != IDOK) return false;
     }
     return true;

@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "updater/main_window.h"
+#include "updater/resource.h"
 #include "win/message_box.h"
+#include "win/string_table.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The program runs from the temporary folder: system DLLs come from the system folder only.
@@ -16,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     } catch (const std::exception& e) {
         bv::ShowMessage(bv::MsgKind::Error, e.what());
     } catch (...) {
-        bv::ShowMessage(bv::MsgKind::Error, "Erreur inconnu");
+        bv::ShowMessage(bv::MsgKind::Error, bv::LoadMsg(IDS_UNKNOWN_ERROR));
     }
     return 1;
 }

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "win/text.h"
+#include "win/program_path.h"
 
 namespace bv::updater {
 
-std::string OwnProgramPath() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
-        if (n == 0) return {};
-        if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
-        buffer.resize(buffer.size() * 2);  // long paths
-    }
-}
+std::string OwnProgramPath() { return ProgramPath(); }
 
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
     size_t nameStart = path.find_last_of("\\/:");

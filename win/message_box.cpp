@@ -1,5 +1,7 @@
 #include "win/message_box.h"
+#include "win/string_table.h"
 #include "win/text.h"
+#include "win/win_msg.h"
 
 namespace bv {
 
@@ -16,11 +18,12 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT fla
 
 int ShowMessage(MsgKind kind, const std::string& text) {
     switch (kind) {
-    case MsgKind::Error: return ShowMessageBox(text, "Erreur", MB_OK | MB_ICONERROR);
-    case MsgKind::Warning: return ShowMessageBox(text, "Attention", MB_OK | MB_ICONWARNING);
-    case MsgKind::Information: return ShowMessageBox(text, "Information", MB_OK | MB_ICONINFORMATION);
+    case MsgKind::Error: return ShowMessageBox(text, LoadMsg(IDS_CAPTION_ERROR), MB_OK | MB_ICONERROR);
+    case MsgKind::Warning: return ShowMessageBox(text, LoadMsg(IDS_CAPTION_WARNING), MB_OK | MB_ICONWARNING);
+    case MsgKind::Information:
+        return ShowMessageBox(text, LoadMsg(IDS_CAPTION_INFORMATION), MB_OK | MB_ICONINFORMATION);
     case MsgKind::Confirmation:
-        return ShowMessageBox(text, "Confirmation", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        return ShowMessageBox(text, LoadMsg(IDS_CAPTION_CONFIRMATION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     }
     return 0;
 }

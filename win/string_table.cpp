@@ -10,12 +10,17 @@ HINSTANCE g_module = nullptr;
 
 void SetStringModule(HINSTANCE module) { g_module = module; }
 
+HINSTANCE StringModule() { return g_module; }
+
 std::string LoadMsg(UINT id) {
-    HINSTANCE module = g_module ? g_module : GetModuleHandleW(nullptr);
-    const wchar_t* text = nullptr;
-    int n = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
-    if (n <= 0 || !text) return {};
-    return Narrow(std::wstring_view(text, size_t(n)));
+    // A language module that lacks a text leaves the program's own.
+    for (HINSTANCE module : {g_module, GetModuleHandleW(nullptr)}) {
+        if (!module) continue;
+        const wchar_t* text = nullptr;
+        int n = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
+        if (n > 0 && text) return Narrow(std::wstring_view(text, size_t(n)));
+    }
+    return {};
 }
 
 std::string FormatMsg(std::string_view pattern, std::initializer_list<std::string_view> args) {

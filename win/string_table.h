@@ -9,6 +9,8 @@ namespace bv {
 
 // Module the strings come from; the program itself unless a language module was loaded.
 void SetStringModule(HINSTANCE module);
+// The language module set with SetStringModule, nullptr when the program's own texts are used.
+HINSTANCE StringModule();
 
 // The string resource `id`; "\r\n" in the stored text are real line breaks.
 std::string LoadMsg(UINT id);

@@ -1,4 +1,6 @@
 #include "win/text.h"
+#include "win/string_table.h"
+#include "win/win_msg.h"
 
 namespace bv {
 
@@ -36,7 +38,7 @@ std::string ErrorText(DWORD code) {
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
     }
     if (buffer) LocalFree(buffer);
-    if (text.empty()) text = "Erreur " + std::to_string(code);
+    if (text.empty()) text = FormatMsg(LoadMsg(IDS_SYSTEM_ERROR_CODE), {std::to_string(code)});
     return text;
 }
 

@@ -10,6 +10,12 @@ TEST(PathTextTest, TrailingSeparator) {
   EXPECT_EQ(WithTrailingSeparator("C:\\Sauvegardes\\"), "C:\\Sauvegardes\\");
   EXPECT_EQ(WithTrailingSeparator("/tmp/x/"), "/tmp/x/");
   EXPECT_EQ(WithTrailingSeparator(""), "");
+  EXPECT_EQ(WithTrailingSeparator("C:"), "C:\\");
+  EXPECT_EQ(WithTrailingSeparator("\\"), "\\");
+  // Every caller takes this one, whatever the argument's type.
+  const std::string blank;
+  EXPECT_EQ(WithTrailingSeparator(blank), "");
+  EXPECT_EQ(WithTrailingSeparator(std::string("D:\\x")), "D:\\x\\");
 }
 
 TEST(PathTextTest, ChangeFileExtension) {

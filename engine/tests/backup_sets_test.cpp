@@ -285,6 +285,12 @@ TEST(FindBackupSets, GivesIndexPathNameDateAndLine) {
     EXPECT_TRUE(sets.empty());
 }
 
+TEST(FindBackupSets, ABlankFolderIsMissingNotTheRootOfTheDrive) {
+    std::vector<bv::BackupSet> sets;
+    EXPECT_EQ(bv::FindBackupSets("", sets), bv::ListOutcome::FolderMissing);
+    EXPECT_TRUE(sets.empty());
+}
+
 TEST(DeleteBackupSet, RemovesTheSetOfAnIndexPathAndItsLog) {
     RecyclePreference forGood(false);
     ScratchFolder folder;

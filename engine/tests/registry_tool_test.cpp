@@ -38,9 +38,68 @@ TEST(RegistryToolCommands, AreBuiltWithQuotedPaths) {
     for (const ParameterCase& c : cases) EXPECT_EQ(c.built, c.expected);
 }
 
-TEST(RegistryToolCommands, ToolComesFromTheSystemFolder) {
-    EXPECT_EQ(bv::RegistryToolPath(), bv::GetSystemFolder() + "reg.exe");
-    EXPECT_TRUE(bv::FileExists(bv::RegistryToolPath()));
+TEST(RegistryToolCommands, ToolComesFromTheSystemFolderOnTheSixtyFourBitView) {
+    bv::RegistryToolHost host = bv::CurrentRegistryToolHost();
+    EXPECT_EQ(host.systemFolder, bv::GetSystemFolder());
+    EXPECT_EQ(host.program64, sizeof(void*) == 8);
+    EXPECT_FALSE(host.wow64);  // a 64-bit program under Wine; a 32-bit one cannot run here
+
+    bv::ToolCommand command = bv::RegistryToolFor(bv::ImportParameters(R"(C:\b\k.reg)"));
+    EXPECT_EQ(command.program, bv::GetSystemFolder() + "reg.exe");
+    EXPECT_TRUE(bv::FileExists(command.program));
+    EXPECT_EQ(command.parameters, R"(IMPORT "C:\b\k.reg" /reg:64)");
+}
+
+// A key of HKEY_LOCAL_MACHINE\SOFTWARE, which has a 32-bit twin under WOW6432Node.
+class MachineKey {
+public:
+    explicit MachineKey(const wchar_t* name) : subKey_(std::wstring(L"SOFTWARE\\") + name) { Remove(); }
+    ~MachineKey() { Remove(); }
+    MachineKey(const MachineKey&) = delete;
+    MachineKey& operator=(const MachineKey&) = delete;
+
+    bool Make(REGSAM view) const {
+        bv::UniqueHkey key;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
+                            key.put(), nullptr) != ERROR_SUCCESS)
+            return false;
+        DWORD one = 1;
+        return RegSetValueExW(key.get(), L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one) ==
+               ERROR_SUCCESS;
+    }
+    bool ExistsIn(REGSAM view) const {
+        bv::UniqueHkey key;
+        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, subKey_.c_str(), 0, KEY_READ | view, key.put()) == ERROR_SUCCESS;
+    }
+    std::string path() const { return "HKEY_LOCAL_MACHINE\\" + bv::Narrow(subKey_); }
+
+private:
+    void Remove() const {
+        for (REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) RegDeleteKeyExW(HKEY_LOCAL_MACHINE, subKey_.c_str(), view, 0);
+    }
+    std::wstring subKey_;
+};
+
+TEST(RegistryTool, WorksOnTheSixtyFourBitView) {
+    MachineKey key(L"BrimvaultTest vue 64");
+    ASSERT_TRUE(key.Make(KEY_WOW64_64KEY));
+    ASSERT_FALSE(key.ExistsIn(KEY_WOW64_32KEY));
+    EXPECT_TRUE(bv::CheckKeyExists(key.path(), false));
+
+    bv::test::ScratchFolder folder;
+    std::string regFile = folder.path() + "k.reg";
+    ASSERT_EQ(bv::ExportKey(key.path(), regFile), 0);
+    ASSERT_EQ(bv::DeleteKey(key.path()), 0);
+    EXPECT_FALSE(key.ExistsIn(KEY_WOW64_64KEY));
+    ASSERT_EQ(bv::ImportKeyFile(regFile), 0);
+    EXPECT_TRUE(key.ExistsIn(KEY_WOW64_64KEY));
+    EXPECT_FALSE(key.ExistsIn(KEY_WOW64_32KEY));
+}
+
+TEST(RegistryKeys, AKeyOnlyInTheThirtyTwoBitViewDoesNotExist) {
+    MachineKey key(L"BrimvaultTest vue 32");
+    ASSERT_TRUE(key.Make(KEY_WOW64_32KEY));
+    EXPECT_FALSE(bv::CheckKeyExists(key.path(), false));
 }
 
 // A small tree with the common value kinds, names with blanks and accents, and a sub-key.

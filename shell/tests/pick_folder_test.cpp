@@ -37,22 +37,26 @@ TEST(PickFolder, StartsAtTheEditBoxFolderWhenItExists) {
 }
 
 // The browser of this process: a visible dialog that is not one of the program's boxes.
+struct BrowserSearch {
+    HWND owner, found;
+};
+
+// A window procedure's calling convention (CALLBACK): a lambda would be the compiler's default,
+// which the i686 build cannot pass as WNDENUMPROC.
+BOOL CALLBACK IsTheBrowser(HWND window, LPARAM data) {
+    auto* s = reinterpret_cast<BrowserSearch*>(data);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (IsWindowVisible(window) && std::wstring(className) == L"#32770" && GetWindow(window, GW_OWNER) == s->owner) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindBrowser(HWND owner) {
-    struct Search {
-        HWND owner, found;
-    } search{owner, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (IsWindowVisible(window) && std::wstring(className) == L"#32770" && GetWindow(window, GW_OWNER) == s->owner) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&search));
+    BrowserSearch search{owner, nullptr};
+    EnumWindows(IsTheBrowser, LPARAM(&search));
     return search.found;
 }
 

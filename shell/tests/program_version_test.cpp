@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 
 #include "shell/program_version.h"
 #include "win/text.h"
@@ -19,6 +20,16 @@ TEST(ProgramVersion, ReadsTheVersionResourceOfTheRunningFile) {
     // This test program carries the same resources as Brimvault.exe.
     EXPECT_EQ(bv::ProgramVersion(), "1.0.1.21");
     EXPECT_EQ(bv::ProgramVersionLabel(), "Version 1.0.1 Build: 21");
+}
+
+// The manifest and the version block come from the same build settings.
+TEST(ProgramVersion, TheManifestNamesTheSameVersion) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr);
+    const char* data = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    std::string manifest(data, SizeofResource(nullptr, found));
+    EXPECT_NE(manifest.find("name=\"Brimvault\" version=\"" + bv::ProgramVersion() + "\""), std::string::npos)
+        << manifest;
 }
 
 TEST(ProgramVersion, FileWithoutVersionResourceFails) {

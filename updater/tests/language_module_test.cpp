@@ -39,6 +39,28 @@ struct Message {
     const char* french;
 };
 
+// The updater's manifest and version block come from the same build settings.
+TEST(UpdaterFile, TheManifestNamesTheVersionOfTheVersionBlock) {
+    Module program(BV_UPDATER_EXE_PATH);
+    ASSERT_TRUE(program.handle);
+    HMODULE module = program.handle.get();
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr);
+    std::string manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                         SizeofResource(module, found));
+    HRSRC block = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16));  // RT_VERSION
+    ASSERT_NE(block, nullptr);
+    const auto* info = static_cast<const VS_FIXEDFILEINFO*>(static_cast<const void*>(
+        static_cast<const char*>(LockResource(LoadResource(module, block))) + 40));  // after "VS_VERSION_INFO"
+    ASSERT_EQ(info->dwSignature, 0xFEEF04BDu);
+    std::string version = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+                          std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+                          std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+                          std::to_string(LOWORD(info->dwFileVersionLS));
+    EXPECT_NE(manifest.find("name=\"Brimvault.Updater\" version=\"" + version + "\""), std::string::npos)
+        << manifest;
+}
+
 const Message kMessages[] = {
     {IDS_APP_RUNNING_ASK,
      "L'assistant de mise à jour a détecté que Brimvault est actuellement en cours d'exécution.\r\n\r\nVeuillez fermer "
@@ -66,6 +88,10 @@ const Message kMessages[] = {
     {IDS_CHECKING_FILE, "Vérification fichier..."},
     {IDS_FILE_DAMAGED, "ERREUR: Le fichier est abimé"},
     {IDS_CANNOT_UPDATE, "ERREUR: Impossible de mettre à jour"},
+    {IDS_UPDATE_CAPTION, "Mise à jour"},
+    {IDS_SPEED, "%s @ %s Ko/sec..."},
+    {IDS_ERROR_WITH_MESSAGE, "%s erreur, avec le message: %s"},
+    {IDS_EXCEPTION_WITH_MESSAGE, "Exception erreur, avec le message: %s"},
 };
 
 TEST(LanguageModule, ProgramHoldsTheFrenchMessagesAndTheModuleReplacesEachOne) {

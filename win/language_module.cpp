@@ -1,17 +1,19 @@
-#include "updater/language_module.h"
+#include "win/language_module.h"
 
-#include "updater/paths.h"
-#include "updater/resource.h"
+#include "base/file_io.h"
+#include "base/path_text.h"
 #include "win/message_box.h"
+#include "win/string_table.h"
 #include "win/text.h"
+#include "win/win_msg.h"
 
-namespace bv::updater {
+namespace bv {
 
 std::string LanguageModulePath(const std::string& ownPath, const std::string& language) {
     std::string upper = language;
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return ChangeExtension(ownPath, "." + upper);
+    return ChangeFileExt(ownPath, "." + upper);
 }
 
 LanguageModule LoadLanguageModule(const std::string& ownPath, const std::string& language) {
@@ -19,20 +21,20 @@ LanguageModule LoadLanguageModule(const std::string& ownPath, const std::string&
     if (language.empty() || language == "fra") return lang;
     lang.Path = LanguageModulePath(ownPath, language);
     if (!FileExists(lang.Path)) {
-        ShowMessage(MsgKind::Error, "erreur no file found: " + lang.Path);
+        ShowMessage(MsgKind::Error, LoadMsg(IDS_LANGUAGE_MODULE_MISSING) + lang.Path);
         return lang;
     }
     // As a data file and image resource: the module's resources are read, its code never runs.
     lang.Module.reset(LoadLibraryExW(Widen(lang.Path).c_str(), nullptr,
                                      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    if (!lang.Module) ShowMessage(MsgKind::Error, "error translation");
+    if (!lang.Module) ShowMessage(MsgKind::Error, LoadMsg(IDS_LANGUAGE_MODULE_UNREADABLE));
     return lang;
 }
 
-const DLGTEMPLATE* MainDialogTemplate(HMODULE languageModule) {
+const DLGTEMPLATE* DialogTemplate(HMODULE languageModule, UINT id) {
     for (HMODULE module : {languageModule, GetModuleHandleW(nullptr)}) {
         if (!module) continue;
-        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(IDD_MAIN), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5) /* RT_DIALOG */);
         if (!found) continue;
         HGLOBAL loaded = LoadResource(module, found);
         if (loaded) return static_cast<const DLGTEMPLATE*>(LockResource(loaded));
@@ -40,4 +42,9 @@ const DLGTEMPLATE* MainDialogTemplate(HMODULE languageModule) {
     return nullptr;
 }
 
-}  // namespace bv::updater
+HMENU LoadMenuFrom(HMODULE languageModule, UINT id) {
+    HMENU menu = languageModule ? LoadMenuW(languageModule, MAKEINTRESOURCEW(id)) : nullptr;
+    return menu ? menu : LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id));
+}
+
+}  // namespace bv
