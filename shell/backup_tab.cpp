@@ -36,13 +36,13 @@ FileLimitAnswer AskFileLimit(const std::string& folder, long long count) {
 namespace {
 
 // A value below the spin box's minimum becomes 0 at once.
-void seCompressLevelChange(TfmMain& form) {
+void ChangeLevel(MainWindow& form) {
     std::string text = form.Text(IDC_seCompressLevel);
     if (!text.empty() && text[0] == '-') form.SetText(IDC_seCompressLevel, "0");
 }
 
 // Each folder line the run reached now ends with a separator, as the index names it.
-void MarkReachedLines(TfmMain& form, const RunResult& result) {
+void MarkReachedLines(MainWindow& form, const RunResult& result) {
     for (const ItemReport& item : result.items)
         if (item.kind == ItemReport::Kind::Folder)
             SetListLine(form.Item(IDC_lbDirForSave), item.index, WithTrailingSeparator(item.source));
@@ -50,7 +50,7 @@ void MarkReachedLines(TfmMain& form, const RunResult& result) {
 
 }  // namespace
 
-void btMakeSaveClick(TfmMain& form) {
+void StartBackup(MainWindow& form) {
     std::string name = form.Text(IDC_eNameForSave);
     if (!IsUsableBackupName(name)) {
         // Such a name would make file names that cannot exist; say so before anything is written.
@@ -84,9 +84,9 @@ void btMakeSaveClick(TfmMain& form) {
     if (!started) form.SwitchProgressState();
 }
 
-void RegisterBackupTab(TfmMain& form) {
-    form.OnCommand(IDC_btMakeSave, [&form](int code) { if (code == BN_CLICKED) btMakeSaveClick(form); });
-    form.OnCommand(IDC_seCompressLevel, [&form](int code) { if (code == EN_CHANGE) seCompressLevelChange(form); });
+void RegisterBackupTab(MainWindow& form) {
+    form.OnCommand(IDC_btMakeSave, [&form](int code) { if (code == BN_CLICKED) StartBackup(form); });
+    form.OnCommand(IDC_seCompressLevel, [&form](int code) { if (code == EN_CHANGE) ChangeLevel(form); });
 }
 
 }  // namespace bv

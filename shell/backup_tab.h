@@ -4,10 +4,10 @@
 #include "engine/run_events.h"
 
 namespace bv {
-class TfmMain;
+class MainWindow;
 // "Créer la sauvegarde" and the compression level box.
-void RegisterBackupTab(TfmMain& form);
-void btMakeSaveClick(TfmMain& form);
+void RegisterBackupTab(MainWindow& form);
+void StartBackup(MainWindow& form);
 // The compression level of the spin box's text: non-numeric counts as 0, held to 0..9.
 int CompressionLevel(const std::string& text);
 // The file-limit question (Abort, Retry, Ignore; Retry the default).

@@ -11,7 +11,7 @@
 
 namespace bv {
 
-void RegisterFeatures(TfmMain& form) {
+void RegisterFeatures(MainWindow& form) {
     RegisterSourceLists(form);
     RegisterSettings(form);
     RegisterSkinChoice(form);

@@ -69,11 +69,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     OleInitialize(nullptr);
 
     try {
-        bv::TfmMain* form = bv::TfmMain::Create(instance);
+        bv::MainWindow* form = bv::MainWindow::Create(instance);
         if (!form) return 1;
         bv::RegisterFeatures(*form);
         try {
-            form->FormShow();
+            form->ShowAtStart();
         } catch (const std::exception& e) {
             // The show sequence stops at the failing step; the window stays usable.
             ShowWindow(form->Handle(), SW_SHOW);

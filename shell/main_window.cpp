@@ -21,7 +21,7 @@
 
 namespace bv {
 
-TfmMain* fmMain = nullptr;
+MainWindow* theMainWindow = nullptr;
 
 namespace {
 
@@ -89,12 +89,12 @@ LRESULT CALLBACK LinkSubclass(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PT
 
 }  // namespace
 
-TfmMain* TfmMain::Create(HINSTANCE instance) {
-    auto* form = new TfmMain(instance);
-    fmMain = form;
+MainWindow* MainWindow::Create(HINSTANCE instance) {
+    auto* form = new MainWindow(instance);
+    theMainWindow = form;
     if (!CreateDialogIndirectParamW(instance, DialogTemplate(StringModule(), IDD_MAIN), nullptr, DialogProc,
                                     LPARAM(form))) {
-        fmMain = nullptr;
+        theMainWindow = nullptr;
         delete form;
         return nullptr;
     }
@@ -103,17 +103,17 @@ TfmMain* TfmMain::Create(HINSTANCE instance) {
 
 // The window, its tab sheets and its overlay panels all share this procedure; the first
 // dialog created is the window itself. No exception leaves it.
-INT_PTR CALLBACK TfmMain::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR CALLBACK MainWindow::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     try {
         if (msg == WM_INITDIALOG) {
-            auto* form = reinterpret_cast<TfmMain*>(lp);
+            auto* form = reinterpret_cast<MainWindow*>(lp);
             SetWindowLongPtrW(hwnd, DWLP_USER, lp);
             if (form->hwnd_) return FALSE;
             form->hwnd_ = hwnd;
-            form->FormCreate();
+            form->BuildControls();
             return TRUE;
         }
-        auto* form = reinterpret_cast<TfmMain*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+        auto* form = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, DWLP_USER));
         return form ? form->HandleMessage(hwnd, msg, wp, lp) : FALSE;
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
@@ -121,7 +121,7 @@ INT_PTR CALLBACK TfmMain::DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) 
     }
 }
 
-void TfmMain::FormCreate() {
+void MainWindow::BuildControls() {
     canClose_ = true;
     SetMessageOwner(hwnd_);
     SetPumpDialog(hwnd_);
@@ -148,11 +148,11 @@ void TfmMain::FormCreate() {
     SetText(IDC_lCopy, LoadMsg(IDS_COPY_NOTICE));
     SetWindowSubclass(Item(IDC_lLink), LinkSubclass, 1, DWORD_PTR(&linkHot_));
 
-    OnCommand(IDC_btCancel, [this](int code) { if (code == BN_CLICKED) btCancelClick(); });
-    OnCommand(IDC_lLink, [this](int code) { if (code == STN_CLICKED) lLinkClick(); });
+    OnCommand(IDC_btCancel, [this](int code) { if (code == BN_CLICKED) CancelClicked(); });
+    OnCommand(IDC_lLink, [this](int code) { if (code == STN_CLICKED) OpenWebsite(); });
 }
 
-void TfmMain::CreatePages() {
+void MainWindow::CreatePages() {
     for (int i = 0; i < 3; ++i) {
         std::wstring caption = Widen(LoadMsg(kPageCaptions[i]));
         TCITEMW item{};
@@ -167,7 +167,7 @@ void TfmMain::CreatePages() {
     ShowPage(0);
 }
 
-void TfmMain::LayoutPages() {
+void MainWindow::LayoutPages() {
     RECT rc;
     GetClientRect(tab_, &rc);
     SendMessageW(tab_, TCM_ADJUSTRECT, FALSE, LPARAM(&rc));
@@ -175,7 +175,7 @@ void TfmMain::LayoutPages() {
         SetWindowPos(page, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TfmMain::CreateOverlays() {
+void MainWindow::CreateOverlays() {
     wait_ = CreateDialogIndirectParamW(instance_, DialogTemplate(StringModule(), IDD_WAIT), hwnd_, DialogProc,
                                        LPARAM(this));
     status_ = CreateDialogIndirectParamW(instance_, DialogTemplate(StringModule(), IDD_STATUS), hwnd_, DialogProc,
@@ -186,7 +186,7 @@ void TfmMain::CreateOverlays() {
     CentreOverlay(status_);
 }
 
-void TfmMain::CentreOverlay(HWND panel) const {
+void MainWindow::CentreOverlay(HWND panel) const {
     RECT client, box;
     GetClientRect(hwnd_, &client);
     GetWindowRect(panel, &box);
@@ -194,7 +194,7 @@ void TfmMain::CentreOverlay(HWND panel) const {
     SetWindowPos(panel, HWND_TOP, (client.right - w) / 2, (client.bottom - h) / 2, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TfmMain::CreateFonts() {
+void MainWindow::CreateFonts() {
     boldFont_ = MakeFont(hwnd_, 0, true, false);
     linkFont_ = MakeFont(hwnd_, 0, true, true);
     bigFont_ = MakeFont(hwnd_, 14, true, false);
@@ -206,7 +206,7 @@ void TfmMain::CreateFonts() {
     SendMessageW(Item(IDC_lStatus), WM_SETFONT, WPARAM(smallFont_), FALSE);
 }
 
-void TfmMain::CreateTooltips() {
+void MainWindow::CreateTooltips() {
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
     SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -224,7 +224,7 @@ void TfmMain::CreateTooltips() {
     }
 }
 
-HWND TfmMain::Item(int id) const {
+HWND MainWindow::Item(int id) const {
     if (!hwnd_) return nullptr;
     if (HWND h = GetDlgItem(hwnd_, id)) return h;
     for (HWND parent : {pages_[0], pages_[1], pages_[2], wait_, status_})
@@ -234,30 +234,30 @@ HWND TfmMain::Item(int id) const {
     return nullptr;
 }
 
-std::string TfmMain::Text(int id) const { return WindowText(Item(id)); }
+std::string MainWindow::Text(int id) const { return WindowText(Item(id)); }
 
-void TfmMain::SetText(int id, const std::string& text) const { SetWindowTextW(Item(id), Widen(text).c_str()); }
+void MainWindow::SetText(int id, const std::string& text) const { SetWindowTextW(Item(id), Widen(text).c_str()); }
 
-bool TfmMain::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool MainWindow::Checked(int id) const { return SendMessageW(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-void TfmMain::SetChecked(int id, bool checked) const {
+void MainWindow::SetChecked(int id, bool checked) const {
     SendMessageW(Item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-int TfmMain::ActivePageIndex() const { return int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)); }
+int MainWindow::ActivePageIndex() const { return int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)); }
 
-void TfmMain::SetActivePageIndex(int index) {
+void MainWindow::SetActivePageIndex(int index) {
     SendMessageW(tab_, TCM_SETCURSEL, index, 0);
     ShowPage(index);
 }
 
-void TfmMain::ShowPage(int index) {
+void MainWindow::ShowPage(int index) {
     for (int i = 0; i < 3; ++i) ShowWindow(pages_[i], i == index ? SW_SHOW : SW_HIDE);
     auto handler = pageShown_.find(index);
     if (handler != pageShown_.end() && handler->second) handler->second();
 }
 
-void TfmMain::FormShow() {
+void MainWindow::ShowAtStart() {
     SetText(IDC_lVersion, ProgramVersionLabel() + " " + LoadMsg(IDS_PAR) + " Pellwin");
     SetText(IDC_eDirDestinationSave, ProgramFolder() + LoadMsg(IDS_DEFAULT_DESTINATION) + "\\");
     SetActivePageIndex(2);
@@ -278,11 +278,11 @@ void TfmMain::FormShow() {
     for (auto& step : startUpdateCheck) step();
 }
 
-void TfmMain::FormClose() {
+void MainWindow::CloseAndSave() {
     for (auto& step : saveSettings) step();
 }
 
-void TfmMain::SwitchWaitState() {
+void MainWindow::SwitchWaitState() {
     canClose_ = !canClose_;
     EnableWindow(tab_, !IsWindowEnabled(tab_));
     ShowWindow(wait_, IsWindowVisible(wait_) ? SW_HIDE : SW_SHOW);
@@ -290,7 +290,7 @@ void TfmMain::SwitchWaitState() {
     ProcessMessages();
 }
 
-void TfmMain::SwitchProgressState() {
+void MainWindow::SwitchProgressState() {
     canClose_ = !canClose_;
     EnableWindow(tab_, !IsWindowEnabled(tab_));
     SetText(IDC_lStatus, "");
@@ -301,7 +301,7 @@ void TfmMain::SwitchProgressState() {
     ProcessMessages();
 }
 
-void TfmMain::btCancelClick() {
+void MainWindow::CancelClicked() {
     HWND button = Item(IDC_btCancel);
     EnableWindow(button, FALSE);
     if (ActivePageIndex() == 1 && cancelNeedsConfirmation && !Confirm(LoadMsg(IDS_CONFIRM_CANCEL_RESTORE))) {
@@ -314,16 +314,16 @@ void TfmMain::btCancelClick() {
     SetText(IDC_lStatus, LoadMsg(IDS_CANCELLING));
 }
 
-void TfmMain::lLinkClick() {
+void MainWindow::OpenWebsite() {
     ShellExecuteW(hwnd_, L"open", Widen(BV_WEBSITE_URL).c_str(), L"", L"", SW_SHOWMAXIMIZED);
 }
 
-void TfmMain::Dispatch(int id, int code) {
+void MainWindow::Dispatch(int id, int code) {
     auto handler = commands_.find(id);
     if (handler != commands_.end() && handler->second) handler->second(code);
 }
 
-void TfmMain::ShowPopup(int listId, POINT at) {
+void MainWindow::ShowPopup(int listId, POINT at) {
     int index = PopupIndexOf(listId);
     if (index < 0 || !popups_) return;
     if (at.x == -1 && at.y == -1) {  // from the keyboard: below the list's top left corner
@@ -335,7 +335,7 @@ void TfmMain::ShowPopup(int listId, POINT at) {
     if (chosen) Dispatch(chosen, 0);
 }
 
-INT_PTR TfmMain::ColorStatic(HDC dc, HWND control) {
+INT_PTR MainWindow::ColorStatic(HDC dc, HWND control) {
     int id = GetDlgCtrlID(control);
     if (id != IDC_lVersion && id != IDC_lLink) return FALSE;
     SetTextColor(dc, GetSysColor(id == IDC_lLink && linkHot_ ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
@@ -343,7 +343,7 @@ INT_PTR TfmMain::ColorStatic(HDC dc, HWND control) {
     return INT_PTR(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-INT_PTR TfmMain::HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR MainWindow::HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp) {
     if (from == hwnd_) {
         auto handler = messages_.find(msg);
         LRESULT result = 0;
@@ -385,8 +385,8 @@ INT_PTR TfmMain::HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp) {
         return ColorStatic(HDC(wp), HWND(lp));
     case WM_CLOSE:
         if (from != hwnd_) return FALSE;
-        if (FormCloseQuery()) {
-            FormClose();
+        if (MayClose()) {
+            CloseAndSave();
             DestroyWindow(hwnd_);
         }
         return TRUE;
@@ -398,14 +398,14 @@ INT_PTR TfmMain::HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void ShowStatus(const std::string& text) {
-    if (!fmMain) return;
-    fmMain->SetText(IDC_lStatus, text);
-    UpdateWindow(fmMain->Item(IDC_lStatus));
+    if (!theMainWindow) return;
+    theMainWindow->SetText(IDC_lStatus, text);
+    UpdateWindow(theMainWindow->Item(IDC_lStatus));
 }
 
 static void SetBar(int id, int position, int maximum) {
-    if (!fmMain) return;
-    HWND bar = fmMain->Item(id);
+    if (!theMainWindow) return;
+    HWND bar = theMainWindow->Item(id);
     if (maximum != 0) SendMessageW(bar, PBM_SETRANGE32, 0, maximum);
     SendMessageW(bar, PBM_SETPOS, position, 0);
     UpdateWindow(bar);

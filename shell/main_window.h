@@ -1,5 +1,5 @@
 #pragma once
-// TfmMain: Brimvault's one window. A dialog with a page control of three tab sheets and two
+// MainWindow: Brimvault's one window. A dialog with a page control of three tab sheets and two
 // overlay panels (wait, progress). Feature files register their handlers by control number.
 #include <windows.h>
 #include <functional>
@@ -12,10 +12,10 @@ namespace bv {
 // Notification code passed to a handler of an edit box when Enter is pressed in it.
 constexpr int kEnterPressed = 0x7FFF;
 
-class TfmMain {
+class MainWindow {
 public:
-    // Creates the window (hidden) from its dialog resource; FormCreate runs inside.
-    static TfmMain* Create(HINSTANCE instance);
+    // Creates the window (hidden) from its dialog resource; BuildControls runs inside.
+    static MainWindow* Create(HINSTANCE instance);
 
     HWND Handle() const { return hwnd_; }
     // Any control of the window, its tab sheets or its overlay panels, by number.
@@ -39,28 +39,28 @@ public:
     void OnMessage(UINT msg, MessageHandler handler) { messages_[msg] = std::move(handler); }
     // Called when a tab sheet becomes the active one.
     void OnPageShown(int pageIndex, std::function<void()> handler) { pageShown_[pageIndex] = std::move(handler); }
-    // Called at FormShow steps 4, 6, 7, 8 and at FormClose, by the features that own them.
+    // Called while the window is first shown and when it closes, by the features that own them.
     std::vector<std::function<void()>> restoreSettings, applySkin, applyRecyclePreference, startUpdateCheck,
         saveSettings;
 
-    void FormShow();
-    bool FormCloseQuery() const { return canClose_; }
-    void FormClose();
+    void ShowAtStart();
+    bool MayClose() const { return canClose_; }
+    void CloseAndSave();
 
     void SwitchWaitState();
     void SwitchProgressState();
     bool Busy() const { return !canClose_; }
 
-    void btCancelClick();
-    void lLinkClick();
+    void CancelClicked();
+    void OpenWebsite();
     // Cancel asks first during a restore; a check of a set, which writes nothing, stops at once.
     bool cancelNeedsConfirmation = true;
 
 private:
-    explicit TfmMain(HINSTANCE instance) : instance_(instance) {}
+    explicit MainWindow(HINSTANCE instance) : instance_(instance) {}
     static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
     INT_PTR HandleMessage(HWND from, UINT msg, WPARAM wp, LPARAM lp);
-    void FormCreate();
+    void BuildControls();
     void CreatePages();
     void CreateOverlays();
     void CreateTooltips();
@@ -90,7 +90,7 @@ private:
 };
 
 // The one main window, for the engine callbacks.
-extern TfmMain* fmMain;
+extern MainWindow* theMainWindow;
 
 void ShowStatus(const std::string& text);
 void ShowStepProgress(int position, int maximum);

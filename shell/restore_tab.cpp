@@ -27,33 +27,33 @@ namespace {
 // Calls a busy-state switch now and again when the block ends, however it ends.
 class BusyState {
 public:
-    using Switch = void (TfmMain::*)();
-    BusyState(TfmMain& form, Switch toggle) : form_(form), toggle_(toggle) { (form_.*toggle_)(); }
+    using Switch = void (MainWindow::*)();
+    BusyState(MainWindow& form, Switch toggle) : form_(form), toggle_(toggle) { (form_.*toggle_)(); }
     ~BusyState() { (form_.*toggle_)(); }
     BusyState(const BusyState&) = delete;
     BusyState& operator=(const BusyState&) = delete;
 
 private:
-    TfmMain& form_;
+    MainWindow& form_;
     Switch toggle_;
 };
 
 class RestoreTab {
 public:
-    explicit RestoreTab(TfmMain& form) : form_(form) {}
+    explicit RestoreTab(MainWindow& form) : form_(form) {}
 
     void Register() {
         form_.OnPageShown(1, [this] { tsRestoreShow(); });
-        form_.OnCommand(IDC_btSelectWhereSave, [this](int code) { if (code == BN_CLICKED) btSelectWhereSaveClick(); });
-        form_.OnCommand(IDM_pmmiSaveRefresh, [this](int) { pmmiSaveRefreshClick(); });
-        form_.OnCommand(IDM_pmmiDelSelectedSave, [this](int) { pmmiDelSelectedSaveClick(); });
-        form_.OnCommand(IDM_pmmiDelAllSave, [this](int) { pmmiDelAllSaveClick(); });
+        form_.OnCommand(IDC_btSelectWhereSave, [this](int code) { if (code == BN_CLICKED) PickBackupFolder(); });
+        form_.OnCommand(IDM_pmmiSaveRefresh, [this](int) { RefreshSetList(); });
+        form_.OnCommand(IDM_pmmiDelSelectedSave, [this](int) { DeleteSelectedSet(); });
+        form_.OnCommand(IDM_pmmiDelAllSave, [this](int) { DeleteAllSets(); });
         form_.OnListKey(IDC_lbSaveFound, [this](UINT key, bool ctrl) { return lbSaveFoundKey(key, ctrl); });
-        form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) btRestoreSaveClick(); });
-        form_.OnCommand(IDC_btVerifySave, [this](int code) { if (code == BN_CLICKED) btVerifySaveClick(); });
-        form_.OnCommand(IDM_pmmiVerifySave, [this](int) { btVerifySaveClick(); });
-        form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) cbUseCorbeilleClick(); });
-        form_.applyRecyclePreference.push_back([this] { cbUseCorbeilleClick(); });
+        form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) StartRestore(); });
+        form_.OnCommand(IDC_btVerifySave, [this](int code) { if (code == BN_CLICKED) StartVerify(); });
+        form_.OnCommand(IDM_pmmiVerifySave, [this](int) { StartVerify(); });
+        form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) SetRecyclePreference(); });
+        form_.applyRecyclePreference.push_back([this] { SetRecyclePreference(); });
     }
 
 private:
@@ -63,43 +63,43 @@ private:
 
     void tsRestoreShow() { ListBackups(List(), Folder(), true); }
 
-    void btSelectWhereSaveClick() {
+    void PickBackupFolder() {
         if (PickFolder(LoadMsg(IDS_PICK_BACKUP_FOLDER), form_.Item(IDC_eDirWhereSave), PickFolderOptions::Plain))
             ListBackups(List(), Folder(), false);
     }
 
-    void pmmiSaveRefreshClick() {
-        BusyState wait(form_, &TfmMain::SwitchWaitState);
+    void RefreshSetList() {
+        BusyState wait(form_, &MainWindow::SwitchWaitState);
         ListBackups(List(), Folder(), false);
     }
 
-    void pmmiDelSelectedSaveClick() {
-        BusyState wait(form_, &TfmMain::SwitchWaitState);
+    void DeleteSelectedSet() {
+        BusyState wait(form_, &MainWindow::SwitchWaitState);
         if (DeleteBackup(Selected(), Folder(), true)) ListBackups(List(), Folder(), true);
     }
 
-    void pmmiDelAllSaveClick() {
-        BusyState wait(form_, &TfmMain::SwitchWaitState);
+    void DeleteAllSets() {
+        BusyState wait(form_, &MainWindow::SwitchWaitState);
         if (DeleteAllBackups(Folder())) ListBackups(List(), Folder(), true);
     }
 
     // The shortcuts of the list's popup menu: F5, Del, Ctrl+Del.
     bool lbSaveFoundKey(UINT key, bool ctrl) {
         if (key == VK_F5 && !ctrl) {
-            pmmiSaveRefreshClick();
+            RefreshSetList();
             return true;
         }
         if (key == VK_DELETE) {
             if (ctrl)
-                pmmiDelAllSaveClick();
+                DeleteAllSets();
             else
-                pmmiDelSelectedSaveClick();
+                DeleteSelectedSet();
             return true;
         }
         return false;
     }
 
-    void btRestoreSaveClick() {
+    void StartRestore() {
         int selected = Selected();
         std::string indexPath = IndexPathAt(selected, Folder());
         if (indexPath.empty()) return;
@@ -138,7 +138,7 @@ private:
 
     // Reads every archive and export of the selected set on the worker thread, under the
     // progress state, and says what it found.
-    void btVerifySaveClick() {
+    void StartVerify() {
         const std::string indexPath = IndexPathAt(Selected(), Folder());
         if (indexPath.empty()) return;
         RunView view;
@@ -166,14 +166,14 @@ private:
             ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_CANNOT_OVERWRITE), {name}));
     }
 
-    void cbUseCorbeilleClick() { SetUseRecycleBin(form_.Checked(IDC_cbUseCorbeille)); }
+    void SetRecyclePreference() { SetUseRecycleBin(form_.Checked(IDC_cbUseCorbeille)); }
 
-    TfmMain& form_;
+    MainWindow& form_;
 };
 
 }  // namespace
 
-void RegisterRestoreTab(TfmMain& form) {
+void RegisterRestoreTab(MainWindow& form) {
     // Lives as long as the program: the window keeps its handlers until the process ends.
     static RestoreTab* tab = nullptr;
     delete tab;

@@ -2,6 +2,6 @@
 // The Restore tab: the list of backup sets found in a folder, their deletion, their restore,
 // and the recycle-bin preference of the Options tab.
 namespace bv {
-class TfmMain;
-void RegisterRestoreTab(TfmMain& form);
+class MainWindow;
+void RegisterRestoreTab(MainWindow& form);
 }  // namespace bv

@@ -83,7 +83,7 @@ void SetLines(HWND list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
 }
 
-void RestoreProperty(TfmMain& form, const AppIniStorage& storage, const StoredProperty& property) {
+void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const StoredProperty& property) {
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text:
@@ -101,7 +101,7 @@ void RestoreProperty(TfmMain& form, const AppIniStorage& storage, const StoredPr
     }
 }
 
-void SaveProperty(TfmMain& form, AppIniStorage& storage, const StoredProperty& property) {
+void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty& property) {
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text: storage.WriteString(path, form.Text(property.id)); break;
@@ -114,7 +114,7 @@ void SaveProperty(TfmMain& form, AppIniStorage& storage, const StoredProperty& p
 // Window state, as the words stored for it.
 constexpr const char* kStateNames[] = {"Normal", "Minimized", "Maximized"};
 
-void RestorePlacement(TfmMain& form, const AppIniStorage& storage) {
+void RestorePlacement(MainWindow& form, const AppIniStorage& storage) {
     HWND window = form.Handle();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -141,7 +141,7 @@ void RestorePlacement(TfmMain& form, const AppIniStorage& storage) {
     SetWindowPlacement(window, &placement);
 }
 
-void SavePlacement(TfmMain& form, AppIniStorage& storage) {
+void SavePlacement(MainWindow& form, AppIniStorage& storage) {
     HWND window = form.Handle();
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -155,7 +155,7 @@ void SavePlacement(TfmMain& form, AppIniStorage& storage) {
 }
 
 // The stored name of the control that has the focus, "" when the window holds none.
-std::string FocusedControlName(TfmMain& form) {
+std::string FocusedControlName(MainWindow& form) {
     HWND focus = GetFocus();
     if (!focus || !IsChild(form.Handle(), focus)) return {};
     for (HWND h = focus; h && h != form.Handle(); h = GetParent(h))
@@ -164,7 +164,7 @@ std::string FocusedControlName(TfmMain& form) {
     return {};
 }
 
-void RestoreFocus(TfmMain& form, const std::string& name) {
+void RestoreFocus(MainWindow& form, const std::string& name) {
     for (const NamedControl& control : kFocusable) {
         if (name != control.name) continue;
         HWND target = form.Item(control.id);
@@ -183,27 +183,27 @@ std::string SettingsFilePathFor(const std::string& programPath) { return ChangeF
 
 std::string SettingsFilePath() { return SettingsFilePathFor(ProgramPath()); }
 
-void RestoreSettings(TfmMain& form, IniDocument& settings) {
+void RestoreSettings(MainWindow& form, IniDocument& settings) {
     AppIniStorage storage(settings, kDefaultSection);
     RestorePlacement(form, storage);
     for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property);
     if (auto focused = storage.ReadString(PathOf("ActiveControl"))) RestoreFocus(form, *focused);
 }
 
-void SaveSettings(TfmMain& form, IniDocument& settings) {
+void SaveSettings(MainWindow& form, IniDocument& settings) {
     AppIniStorage storage(settings, kDefaultSection);
     SavePlacement(form, storage);
     storage.WriteString(PathOf("ActiveControl"), FocusedControlName(form));
     for (const StoredProperty& property : kStoredProps) SaveProperty(form, storage, property);
 }
 
-void RegisterSettings(TfmMain& form, const std::string& path) {
+void RegisterSettings(MainWindow& form, const std::string& path) {
     struct Settings {
         IniDocument document;
         bool read = false;  // the file was read whole and applied
     };
     auto settings = std::make_shared<Settings>();
-    TfmMain* f = &form;
+    MainWindow* f = &form;
     form.restoreSettings.push_back([f, settings, path] {
         try {
             settings->document = IniDocument::Open(path);

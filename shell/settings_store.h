@@ -8,7 +8,7 @@
 namespace bv {
 
 class IniDocument;
-class TfmMain;
+class MainWindow;
 
 // "X.ini" beside "X.exe".
 std::string SettingsFilePathFor(const std::string& programPath);
@@ -16,11 +16,11 @@ std::string SettingsFilePath();
 
 // Applies what the document holds to the window; a value missing from it leaves its control
 // as it is.
-void RestoreSettings(TfmMain& form, IniDocument& settings);
+void RestoreSettings(MainWindow& form, IniDocument& settings);
 // Puts the window's placement, focused control and stored values into the document.
-void SaveSettings(TfmMain& form, IniDocument& settings);
+void SaveSettings(MainWindow& form, IniDocument& settings);
 
 // Restores from the file at show and writes it at close.
-void RegisterSettings(TfmMain& form, const std::string& path = SettingsFilePath());
+void RegisterSettings(MainWindow& form, const std::string& path = SettingsFilePath());
 
 }  // namespace bv

@@ -19,10 +19,10 @@ void FillSkinChoice(HWND combo) {
     SendMessageW(combo, CB_SETCURSEL, skin::kStartSkin, 0);
 }
 
-void cbSkinSelectedChange(TfmMain& form) {
+void ChangeSkin(MainWindow& form) {
     form.SwitchWaitState();
     struct LeaveWaitState {
-        TfmMain& form;
+        MainWindow& form;
         ~LeaveWaitState() { form.SwitchWaitState(); }
     } leave{form};
     const int index = static_cast<int>(SendMessageW(form.Item(IDC_cbSkinSelected), CB_GETCURSEL, 0, 0));
@@ -31,14 +31,14 @@ void cbSkinSelectedChange(TfmMain& form) {
         ShowMessage(MsgKind::Error, LoadMsg(IDS_SKIN_LOAD_FAILED));
 }
 
-void RegisterSkinChoice(TfmMain& form) {
+void RegisterSkinChoice(MainWindow& form) {
     FillSkinChoice(form.Item(IDC_cbSkinSelected));
     skin::SetRole(form.Item(IDC_lLink), skin::Role::Link);
     skin::SetGlassFrame(form.Handle(), true);
     form.OnCommand(IDC_cbSkinSelected, [&form](int code) {
-        if (code == CBN_SELCHANGE) cbSkinSelectedChange(form);
+        if (code == CBN_SELCHANGE) ChangeSkin(form);
     });
-    form.applySkin.push_back([&form] { cbSkinSelectedChange(form); });
+    form.applySkin.push_back([&form] { ChangeSkin(form); });
 }
 
 }  // namespace bv

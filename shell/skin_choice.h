@@ -4,7 +4,7 @@
 
 namespace bv {
 
-class TfmMain;
+class MainWindow;
 
 // Fills the list with "Normal", "iTunes", "MSN", "Green purple", "Vista", "Office 2003"
 // (the position is the skin number) and selects "Green purple".
@@ -13,10 +13,10 @@ void FillSkinChoice(HWND combo);
 // Change handler of cbSkinSelected: in the wait state, the glass frame goes on for "Normal"
 // and off for any other item, then the selected skin is applied; a skin that cannot be
 // loaded shows "Impossible de charger le skin selectionné" and the previous one stays.
-void cbSkinSelectedChange(TfmMain& form);
+void ChangeSkin(MainWindow& form);
 
 // Fills the list, switches the glass frame on (the window starts unskinned), marks the link
-// label for the skins, and registers the handler and its FormShow step.
-void RegisterSkinChoice(TfmMain& form);
+// label for the skins, and registers the handler and its ShowAtStart step.
+void RegisterSkinChoice(MainWindow& form);
 
 }  // namespace bv

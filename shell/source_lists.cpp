@@ -47,13 +47,13 @@ void RemoveLinesThatFail(HWND list, bool (*exists)(const std::string&)) {
 // The wait state of the window around a short piece of work; left however the work ends.
 class WaitState {
 public:
-    explicit WaitState(TfmMain& form) : form_(form) { form_.SwitchWaitState(); }
+    explicit WaitState(MainWindow& form) : form_(form) { form_.SwitchWaitState(); }
     ~WaitState() { form_.SwitchWaitState(); }
     WaitState(const WaitState&) = delete;
     WaitState& operator=(const WaitState&) = delete;
 
 private:
-    TfmMain& form_;
+    MainWindow& form_;
 };
 
 // The controls of one list and the operations behind them.
@@ -71,12 +71,12 @@ const SourceList kKeyList{IDC_eKeyForAddToSaveList, IDC_lbKeyForSave, IDC_btAddK
                           IDC_btDelKey, IDC_btDelKeyDoesntExist, IDM_pmmiDelKey, IDM_pmmiDelAllKey,
                           AddKeyToList, ReplaceKeyInList, RemoveMissingKeys};
 
-TfmMain::CommandHandler OnClick(std::function<void()> action) {
+MainWindow::CommandHandler OnClick(std::function<void()> action) {
     return [action = std::move(action)](int code) { if (code == BN_CLICKED) action(); };
 }
 
-void RegisterList(TfmMain& form, const SourceList& side) {
-    TfmMain* f = &form;
+void RegisterList(MainWindow& form, const SourceList& side) {
+    MainWindow* f = &form;
     auto edit = [f, side] { return f->Item(side.edit); };
     auto list = [f, side] { return f->Item(side.list); };
 
@@ -142,10 +142,10 @@ void DeleteSelectedLine(HWND list) {
 void RemoveMissingFolders(HWND list) { RemoveLinesThatFail(list, FolderExistsSilently); }
 void RemoveMissingKeys(HWND list) { RemoveLinesThatFail(list, KeyExistsSilently); }
 
-void RegisterSourceLists(TfmMain& form) {
+void RegisterSourceLists(MainWindow& form) {
     RegisterList(form, kFolderList);
     RegisterList(form, kKeyList);
-    TfmMain* f = &form;
+    MainWindow* f = &form;
     form.OnCommand(IDC_btSelectDirForSave, OnClick([f] {
         PickFolder(LoadMsg(IDS_PICK_DIR_TO_SAVE), f->Item(IDC_eDirForAddToSaveList), PickFolderOptions::Plain);
     }));

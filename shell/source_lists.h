@@ -6,7 +6,7 @@
 
 namespace bv {
 
-class TfmMain;
+class MainWindow;
 
 // True if the folder exists. A missing folder says so ("Ce dossier n'existe pas");
 // an empty path is false without a message.
@@ -29,6 +29,6 @@ void RemoveMissingKeys(HWND list);
 
 // The buttons, Enter keys, double clicks, popup menu lines and shortcuts of both lists,
 // and the two folder pickers of the Save tab.
-void RegisterSourceLists(TfmMain& form);
+void RegisterSourceLists(MainWindow& form);
 
 }  // namespace bv

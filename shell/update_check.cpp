@@ -19,14 +19,14 @@ namespace bv {
 namespace {
 
 // The skin picked in "Skin disponible:", 0 ("Normal") when none is.
-int SelectedSkin(const TfmMain& form) {
+int SelectedSkin(const MainWindow& form) {
     LRESULT index = SendMessageW(form.Item(IDC_cbSkinSelected), CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? 0 : int(index);
 }
 
 }  // namespace
 
-void RegisterUpdateCheck(TfmMain& form) {
+void RegisterUpdateCheck(MainWindow& form) {
     UpdateCheckSetup setup;
     setup.window = form.Handle();
     setup.serverBase = UpdateServerFrom(IniDocument::Open(SettingsPathFor(ProgramPath())), BV_UPDATE_BASE_URL);

@@ -23,7 +23,7 @@ RECT SnapToEdges(const RECT& window, const RECT& area, int reach) {
     return RECT{window.left + dx, window.top + dy, window.right + dx, window.bottom + dy};
 }
 
-void AttachWindowMagnet(TfmMain& form) {
+void AttachWindowMagnet(MainWindow& form) {
     // WM_MOVING comes only while the user drags, so moves made by the program stay exact.
     form.OnMessage(WM_MOVING, [](WPARAM, LPARAM lp, LRESULT& result) {
         auto* proposed = reinterpret_cast<RECT*>(lp);

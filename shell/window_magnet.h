@@ -4,7 +4,7 @@
 
 namespace bv {
 
-class TfmMain;
+class MainWindow;
 
 constexpr int kMagnetReach = 15;  // pixels
 
@@ -13,6 +13,6 @@ constexpr int kMagnetReach = 15;  // pixels
 RECT SnapToEdges(const RECT& window, const RECT& area, int reach = kMagnetReach);
 
 // Snaps the window during every drag (WM_MOVING), to the work area of its monitor.
-void AttachWindowMagnet(TfmMain& form);
+void AttachWindowMagnet(MainWindow& form);
 
 }  // namespace bv

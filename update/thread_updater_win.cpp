@@ -62,7 +62,7 @@ void SetUpdateCheckSetup(UpdateCheckSetup setup) {
     g_setup = std::move(setup);
 }
 
-TThreadUpdater::TThreadUpdater(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed)
+UpdateCheck::UpdateCheck(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed)
     : SkinIndex(skinIndex),
       DoCheck(doCheck),
       ReportUpToDate(reportUpToDate),
@@ -71,10 +71,10 @@ TThreadUpdater::TThreadUpdater(int skinIndex, bool doCheck, bool reportUpToDate,
     UpdateCheckRunning = true;
 }
 
-TThreadUpdater::~TThreadUpdater() { UpdateCheckRunning = false; }
+UpdateCheck::~UpdateCheck() { UpdateCheckRunning = false; }
 
-void TThreadUpdater::Start(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed) {
-    auto* updater = new TThreadUpdater(skinIndex, doCheck, reportUpToDate, startDelayed);
+void UpdateCheck::Start(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed) {
+    auto* updater = new UpdateCheck(skinIndex, doCheck, reportUpToDate, startDelayed);
     try {
         std::thread([updater] { updater->Run(); }).detach();
     } catch (...) {
@@ -83,7 +83,7 @@ void TThreadUpdater::Start(int skinIndex, bool doCheck, bool reportUpToDate, boo
     }
 }
 
-void TThreadUpdater::Run() {
+void UpdateCheck::Run() {
     // Nothing may leave the thread: every failure of a check ends it without a word.
     try {
         Execute();
@@ -92,7 +92,7 @@ void TThreadUpdater::Run() {
     delete this;
 }
 
-void TThreadUpdater::Execute() {
+void UpdateCheck::Execute() {
     AnnounceThreadName();
     if (StartDelayed) {
         for (int step = 0; step < kDelaySteps; ++step) Sleep(kDelayStepMs);
@@ -106,7 +106,7 @@ void TThreadUpdater::Execute() {
     if (DoCheck) CheckForUpdate();
 }
 
-void TThreadUpdater::CheckForUpdate() {
+void UpdateCheck::CheckForUpdate() {
     if (!setup_.programVersion) return;
     std::string actualVer = setup_.programVersion();
     std::optional<Version> running = ParseVersion(actualVer);
@@ -131,14 +131,14 @@ void TThreadUpdater::CheckForUpdate() {
     }
 }
 
-void TThreadUpdater::AskToUpdate() {
+void UpdateCheck::AskToUpdate() {
     std::string text = FormatMsg(LoadMsg(IDS_UPDATE_AVAILABLE), {NewVer});
     UserAccepted = ShowMessageBox(text, LoadMsg(IDS_CAPTION_INFORMATION), MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
-void TThreadUpdater::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), LoadMsg(IDS_CAPTION_INFORMATION), MB_OK | MB_ICONINFORMATION); }
+void UpdateCheck::TellUpToDate() { ShowMessageBox(LoadMsg(IDS_UP_TO_DATE), LoadMsg(IDS_CAPTION_INFORMATION), MB_OK | MB_ICONINFORMATION); }
 
-void TThreadUpdater::LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer) {
+void UpdateCheck::LaunchUpdater(const std::string& actualVer, const UpdateDescriptor& offer) {
     // Each update gets a fresh folder of its own; a step that fails ends the update there and
     // takes the folder away again, so nothing that existed before is ever started.
     std::string folder = MakeFreshUpdateFolder();
@@ -151,7 +151,7 @@ void TThreadUpdater::LaunchUpdater(const std::string& actualVer, const UpdateDes
     if (!started) RemoveUpdateFolder(folder);
 }
 
-bool TThreadUpdater::WriteAndStartUpdater(const std::string& folder, const std::string& actualVer,
+bool UpdateCheck::WriteAndStartUpdater(const std::string& folder, const std::string& actualVer,
                                           const UpdateDescriptor& offer) {
     std::string program = RunningProgramPath();
     if (program.empty()) return false;
@@ -187,7 +187,7 @@ std::string MakeSkinFileForUpdater(int skinIndex, const std::string& folder) {
 
 void CheckUpdateAtStart(int skinIndex, bool checkAtStart) {
     if (UpdateCheckRunning) return;
-    TThreadUpdater::Start(skinIndex, checkAtStart, false, true);
+    UpdateCheck::Start(skinIndex, checkAtStart, false, true);
 }
 
 void CheckUpdateNow(int skinIndex) {
@@ -195,7 +195,7 @@ void CheckUpdateNow(int skinIndex) {
         ShowMessageBox(LoadMsg(IDS_CHECK_RUNNING), LoadMsg(IDS_CHECK_RUNNING_CAPTION), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    TThreadUpdater::Start(skinIndex, true, true, false);
+    UpdateCheck::Start(skinIndex, true, true, false);
 }
 
 }  // namespace bv

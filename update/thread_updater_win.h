@@ -23,23 +23,23 @@ struct UpdateCheckSetup {
 };
 void SetUpdateCheckSetup(UpdateCheckSetup setup);
 
-// True from the construction of a TThreadUpdater until it has destroyed itself. Set on the
+// True from the construction of a UpdateCheck until it has destroyed itself. Set on the
 // main thread, cleared by the worker, read by the main thread.
 extern std::atomic<bool> UpdateCheckRunning;
 
-class TThreadUpdater {
+class UpdateCheck {
 public:
     // Constructs the object and starts its thread; the object deletes itself at the end.
     // `skinIndex` is the skin chosen in the window; its file is written for the updater
     // beside it when an update starts.
     static void Start(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed);
 
-    TThreadUpdater(const TThreadUpdater&) = delete;
-    TThreadUpdater& operator=(const TThreadUpdater&) = delete;
+    UpdateCheck(const UpdateCheck&) = delete;
+    UpdateCheck& operator=(const UpdateCheck&) = delete;
 
 private:
-    TThreadUpdater(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed);
-    ~TThreadUpdater();
+    UpdateCheck(int skinIndex, bool doCheck, bool reportUpToDate, bool startDelayed);
+    ~UpdateCheck();
     void Run();
     void Execute();
     void CheckForUpdate();

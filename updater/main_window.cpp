@@ -51,7 +51,7 @@ void MainWindow::PrepareInputs() {
     if (Lang.Module) SetStringModule(Lang.Module.get());
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::BuildControls() {
     Conf.SizeKo = std::to_string(SizeInKo(Conf.FileSize));
 
     SetText(IDC_LACTUALVER, FormatMsg(LoadMsg(IDS_ACTUAL_VERSION), {VersionText(Conf.ActualVer)}));
@@ -89,7 +89,7 @@ void MainWindow::FormCreate() {
     DownloadPath = FolderPart(OwnPath) + ChangeExtension(FileNamePart(OwnPath), "_tmp.exe");
 }
 
-void MainWindow::FormShow() {
+void MainWindow::ShowAtStart() {
     if (Conf.UpdateAtRun) {
         Conf.UpdateAtRun = false;
         SetTimer(hwnd, kStartTimer, kStartTimerMs, nullptr);
@@ -206,7 +206,7 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             SetMessageOwner(hwnd);
             SetPumpDialog(hwnd);
             SetUpLinks(*w);
-            w->FormCreate();
+            w->BuildControls();
             SizeAndCentre(hwnd);
             LayOutControls(hwnd, w->MailWidth);
             // Focus on the action button: focusing the notes box would select all its text.
@@ -244,7 +244,7 @@ int RunUpdater(HINSTANCE instance) {
     }
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
-    window.FormShow();
+    window.ShowAtStart();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchOne(msg);
     g_window = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// The updater's one window (fmMain): the details of the offered release, its notes, the
+// The updater's one window: the details of the offered release, its notes, the
 // download display and the action button whose caption is the updater's state.
 #include <windows.h>
 
@@ -36,8 +36,8 @@ struct MainWindow {
     // creation, done before the form is read so the module's form can be used).
     void PrepareInputs();
     // The rest of the creation, once the controls exist.
-    void FormCreate();
-    void FormShow();
+    void BuildControls();
+    void ShowAtStart();
     void FormDestroy();
 
     void ShowReadyState();

@@ -13,7 +13,7 @@
 
 namespace {
 
-bv::TfmMain* form = nullptr;
+bv::MainWindow* form = nullptr;
 
 std::string TextOf(HWND h) {
     wchar_t buffer[1024] = {};
@@ -51,9 +51,9 @@ protected:
     static void SetUpTestSuite() {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&icc);
-        form = bv::TfmMain::Create(GetModuleHandleW(nullptr));
+        form = bv::MainWindow::Create(GetModuleHandleW(nullptr));
         ASSERT_NE(form, nullptr);
-        form->FormShow();
+        form->ShowAtStart();
     }
     HWND Item(int id) { return form->Item(id); }
 };
@@ -107,20 +107,20 @@ TEST_F(MainWindow, ProgressStateRefusesCloseAndDisablesTabs) {
     EXPECT_FALSE(IsWindowEnabled(tab));
     EXPECT_TRUE(IsWindowVisible(Item(IDC_pStatus)));
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_btCancel)));
-    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_FALSE(form->MayClose());
     SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(IsWindow(form->Handle()));
     form->SwitchProgressState();
     EXPECT_TRUE(IsWindowEnabled(tab));
     EXPECT_FALSE(IsWindowVisible(Item(IDC_pStatus)));
-    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_TRUE(form->MayClose());
 }
 
 TEST_F(MainWindow, WaitStateShowsItsPanel) {
     form->SwitchWaitState();
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_PageControl)));
     EXPECT_TRUE(IsWindowVisible(Item(IDC_pWait)));
-    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_FALSE(form->MayClose());
     form->SwitchWaitState();
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_PageControl)));
     EXPECT_FALSE(IsWindowVisible(Item(IDC_pWait)));
@@ -143,7 +143,7 @@ TEST_F(MainWindow, CancelDuringBackupAsksNothing) {
     bv::ResetCancel();
     form->SetActivePageIndex(0);
     form->SwitchProgressState();
-    form->btCancelClick();
+    form->CancelClicked();
     EXPECT_TRUE(bv::CancelRequested());
     EXPECT_EQ(form->Text(IDC_lStatus), "Annulation en cours...");
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_btCancel)));
@@ -157,7 +157,7 @@ TEST_F(MainWindow, CancelDuringRestoreAsksFirst) {
     form->SwitchProgressState();
     {
         BoxAnswer no(L"Confirmation", IDNO);
-        form->btCancelClick();
+        form->CancelClicked();
         std::string text = no.Finish();
         EXPECT_EQ(text.rfind("Êtes-vous sûrs de vouloir annuler la restauration?", 0), 0u) << text;
     }
@@ -165,7 +165,7 @@ TEST_F(MainWindow, CancelDuringRestoreAsksFirst) {
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_btCancel)));
     {
         BoxAnswer yes(L"Confirmation", IDYES);
-        form->btCancelClick();
+        form->CancelClicked();
         yes.Finish();
     }
     EXPECT_TRUE(bv::CancelRequested());

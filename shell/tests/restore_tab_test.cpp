@@ -28,7 +28,7 @@ using bv::test::ReadFileBytes;
 using bv::test::ScratchFolder;
 using bv::test::WriteFileBytes;
 
-bv::TfmMain* form = nullptr;
+bv::MainWindow* form = nullptr;
 
 struct SeenBox {
     std::string caption;
@@ -84,10 +84,10 @@ protected:
     static void SetUpTestSuite() {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&icc);
-        form = bv::TfmMain::Create(GetModuleHandleW(nullptr));
+        form = bv::MainWindow::Create(GetModuleHandleW(nullptr));
         ASSERT_NE(form, nullptr);
         bv::RegisterRestoreTab(*form);
-        form->FormShow();
+        form->ShowAtStart();
     }
     void SetUp() override {
         ASSERT_NE(form, nullptr);
@@ -243,7 +243,7 @@ TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
         // The restore works on its own thread; the window is in its progress state meanwhile.
         EXPECT_TRUE(bv::BackgroundRunActive());
         EXPECT_TRUE(IsWindowVisible(form->Item(IDC_pStatus)));
-        EXPECT_FALSE(form->FormCloseQuery());
+        EXPECT_FALSE(form->MayClose());
         WaitForRun();
         auto seen = boxes.Seen();
         ASSERT_EQ(seen.size(), 2u);
@@ -253,7 +253,7 @@ TEST_F(RestoreTab, RestoreAsksThenRunsInTheProgressStateWithTheBoxesOptions) {
     EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "from the set");
     EXPECT_TRUE(Exists(destination + "own.txt"));
     EXPECT_FALSE(IsWindowVisible(form->Item(IDC_pStatus)));
-    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_TRUE(form->MayClose());
     form->SetChecked(IDC_cbEraseFileOnRestore, false);
 }
 

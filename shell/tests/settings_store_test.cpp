@@ -32,23 +32,23 @@ std::string Ansi(const std::string& utf8) {
 bool FileExists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A main window with its settings kept in `path`, shown as at program start.
-TfmMain* StartWith(const std::string& path) {
-    TfmMain* form = NewMainWindow();
+MainWindow* StartWith(const std::string& path) {
+    MainWindow* form = NewMainWindow();
     if (!form) return nullptr;
     RegisterSettings(*form, path);
-    form->FormShow();
+    form->ShowAtStart();
     return form;
 }
 
 // Closes the window the way the user does; the close ends the (test's) message loop, so its
 // quit message is taken away again.
-void CloseWindow(TfmMain* form) {
+void CloseWindow(MainWindow* form) {
     SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
     MSG quit;
     while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
-void SetLines(TfmMain* form, int list, const Lines& lines) {
+void SetLines(MainWindow* form, int list, const Lines& lines) {
     SendMessageW(form->Item(list), LB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines) SendMessageW(form->Item(list), LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
 }
@@ -69,7 +69,7 @@ TEST(SettingsFile, IsTheProgramFileNameWithIni) {
 TEST(SettingsFile, FirstStartWithoutAFileKeepsTheStartValuesAndWritesNothing) {
     ScratchFolder folder("bv settings");
     const std::string path = folder.path() + "Brimvault.ini";
-    TfmMain* form = StartWith(path);
+    MainWindow* form = StartWith(path);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->ActivePageIndex(), 2);
     std::string destination = form->Text(IDC_eDirDestinationSave);
@@ -92,7 +92,7 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     const Lines folders{"C:\\Un\\", "C:\\Deux", " D:\\Blancs autour ", "E:\\\"guillemets\""};
     const Lines keys{"HKEY_CURRENT_USER\\Software\\Clé", "HKEY_LOCAL_MACHINE\\SOFTWARE\\X=Y"};
 
-    TfmMain* first = StartWith(path);
+    MainWindow* first = StartWith(path);
     ASSERT_NE(first, nullptr);
     first->SetActivePageIndex(0);
     first->SetText(IDC_eNameForSave, "Ma sauvegarde ");
@@ -112,7 +112,7 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     CloseWindow(first);
     ASSERT_TRUE(FileExists(path));
 
-    TfmMain* second = StartWith(path);
+    MainWindow* second = StartWith(path);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->ActivePageIndex(), 0);
     EXPECT_EQ(second->Text(IDC_eNameForSave), "Ma sauvegarde ");
@@ -146,7 +146,7 @@ TEST(SettingsFile, HandWrittenBooleansAreReadAndWrittenBackAsTrueOrFalse) {
                    "cbCheckUpdate.Checked=NO\r\n"
                    "cbUseCorbeille.Checked=N\r\n"
                    "eNameForSave.Text=Écrit à la main\r\n"));
-    TfmMain* form = StartWith(path);
+    MainWindow* form = StartWith(path);
     ASSERT_NE(form, nullptr);
     for (int option : kRestoreOptions) EXPECT_TRUE(form->Checked(option)) << option;
     EXPECT_FALSE(form->Checked(IDC_cbCheckUpdate));
@@ -178,7 +178,7 @@ TEST(SettingsFile, AFileThatCannotBeWrittenIsLeftSilently) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     {
         MessageBoxes boxes;
-        TfmMain* form = StartWith(path);
+        MainWindow* form = StartWith(path);
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->Text(IDC_eNameForSave), "Avant");
         form->SetText(IDC_eNameForSave, "Après");
@@ -194,7 +194,7 @@ TEST(SettingsFile, StoredWindowPlacement) {
     const std::string path = folder.path() + "Brimvault.ini";
     // A place on no screen is not taken: the window stays where it starts.
     WriteFileBytes(path, "[Main]\r\nLeft=-40000\r\nTop=-40000\r\nWidth=300\r\nHeight=200\r\n");
-    TfmMain* centred = StartWith(path);
+    MainWindow* centred = StartWith(path);
     ASSERT_NE(centred, nullptr);
     RECT rc;
     GetWindowRect(centred->Handle(), &rc);
@@ -205,7 +205,7 @@ TEST(SettingsFile, StoredWindowPlacement) {
     CloseWindow(centred);
     EXPECT_NE(ReadFileBytes(path).find("WindowState=Minimized\r\n"), std::string::npos) << ReadFileBytes(path);
 
-    TfmMain* minimised = StartWith(path);
+    MainWindow* minimised = StartWith(path);
     ASSERT_NE(minimised, nullptr);
     EXPECT_TRUE(IsIconic(minimised->Handle()));
     ShowWindow(minimised->Handle(), SW_RESTORE);
@@ -224,7 +224,7 @@ TEST(SettingsFile, DamagedPlacesKeepTheWindowWhereItStarts) {
     };
     for (const char* place : places) {
         WriteFileBytes(path, std::string("[Main]\r\n") + place);
-        TfmMain* form = StartWith(path);
+        MainWindow* form = StartWith(path);
         ASSERT_NE(form, nullptr) << place;
         RECT rc;
         GetWindowRect(form->Handle(), &rc);

@@ -38,7 +38,7 @@ protected:
         form_ = NewMainWindow();
         ASSERT_NE(form_, nullptr);
         RegisterSourceLists(*form_);
-        form_->FormShow();
+        form_->ShowAtStart();
         form_->SetActivePageIndex(0);
         folders_ = new ScratchFolder("bv lists");
         for (const char* name : {"Un", "Deux", "Trois"}) CreateDirectoryW(Widen(folders_->path() + name).c_str(), nullptr);
@@ -67,13 +67,13 @@ protected:
     Lines LinesOf(int list) { return ListLines(form_->Item(list)); }
     int Selected(int list) { return int(SendMessageW(form_->Item(list), LB_GETCURSEL, 0, 0)); }
 
-    static TfmMain* form_;
+    static MainWindow* form_;
     static ScratchFolder* folders_;
     static TestKey* key_;
     static TestKey* otherKey_;
 };
 
-TfmMain* SourceLists::form_ = nullptr;
+MainWindow* SourceLists::form_ = nullptr;
 ScratchFolder* SourceLists::folders_ = nullptr;
 TestKey* SourceLists::key_ = nullptr;
 TestKey* SourceLists::otherKey_ = nullptr;

@@ -40,7 +40,7 @@ TEST(WindowMagnet, SnapsSidesWithinFifteenPixelsOfAnEdge) {
 }
 
 TEST(WindowMagnet, TheWindowSnapsWhileItIsDragged) {
-    TfmMain* form = NewMainWindow();
+    MainWindow* form = NewMainWindow();
     ASSERT_NE(form, nullptr);
     AttachWindowMagnet(*form);
     MONITORINFO monitor{};

@@ -50,14 +50,14 @@ std::string WindowText(HWND window) {
     return Narrow(text);
 }
 
-TfmMain* NewMainWindow() {
+MainWindow* NewMainWindow() {
     static bool initialised = [] {
         INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                  ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
         return InitCommonControlsEx(&icc) != FALSE;
     }();
     (void)initialised;
-    return TfmMain::Create(GetModuleHandleW(nullptr));
+    return MainWindow::Create(GetModuleHandleW(nullptr));
 }
 
 MessageBoxes::MessageBoxes(int button) : button_(button), thread_([this] { Run(); }) {}
@@ -90,14 +90,14 @@ void MessageBoxes::Run() {
     }
 }
 
-void Click(TfmMain& form, int buttonId) { Notify(form, buttonId, BN_CLICKED); }
+void Click(MainWindow& form, int buttonId) { Notify(form, buttonId, BN_CLICKED); }
 
-void Notify(TfmMain& form, int controlId, int code) {
+void Notify(MainWindow& form, int controlId, int code) {
     HWND control = form.Item(controlId);
     SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(controlId, code), LPARAM(control));
 }
 
-void PressKey(TfmMain& form, int controlId, UINT key, bool ctrl) {
+void PressKey(MainWindow& form, int controlId, UINT key, bool ctrl) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     BYTE before = keys[VK_CONTROL];

@@ -13,8 +13,8 @@
 
 namespace bv::test {
 
-// A new main window (hidden until FormShow) with no feature registered yet.
-TfmMain* NewMainWindow();
+// A new main window (hidden until ShowAtStart) with no feature registered yet.
+MainWindow* NewMainWindow();
 
 struct ShownBox {
     std::string caption;
@@ -45,11 +45,11 @@ private:
 };
 
 // Sends a click of a button to the dialog that holds it, the way the button itself does.
-void Click(TfmMain& form, int buttonId);
+void Click(MainWindow& form, int buttonId);
 // Sends a list box's notification (LBN_DBLCLK, ...) to the dialog that holds it.
-void Notify(TfmMain& form, int controlId, int code);
+void Notify(MainWindow& form, int controlId, int code);
 // Presses a key in a control, through the window's own message handling; with Ctrl held if asked.
-void PressKey(TfmMain& form, int controlId, UINT key, bool ctrl = false);
+void PressKey(MainWindow& form, int controlId, UINT key, bool ctrl = false);
 
 std::string WindowText(HWND window);
 
