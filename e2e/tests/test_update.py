@@ -35,6 +35,7 @@ APP = os.environ.get("BV_E2E_APP", "")
 NEW_APP = os.environ.get("BV_E2E_APP_NEW", "")
 UPDATER = os.environ.get("BV_E2E_UPDATER", "")
 KEY = os.environ.get("BV_E2E_UPDATE_KEY", "")
+ENGLISH_MODULE = os.environ.get("BV_E2E_APP_ENG", "")
 PUBLISH = os.path.join(TOP, "scripts", "publish_update.py")
 IDS = e2e.parse_ids(os.environ.get("BV_E2E_APP_IDS", os.path.join(TOP, "shell", "resource.h")))
 UPDATER_IDS = e2e.parse_ids(os.path.join(TOP, "updater", "resource.h"))
@@ -221,12 +222,15 @@ class UpdateTest(unittest.TestCase):
         self.descriptor = os.path.join(self.site_dir, "update", "Brimvault.ini")
         self.signature = self.descriptor + ".sig"
 
-    def start_app(self, server=None):
-        """Brimvault 1.0.1.21 in a folder of its own, its settings file naming the server."""
+    def start_app(self, server=None, english=False):
+        """Brimvault 1.0.1.21 in a folder of its own, its settings file naming the server; with
+        `english`, its English language module beside it."""
         folder = os.path.join(self.session.work_dir, f"app{self.count}-{len(self.apps)}")
         os.makedirs(folder)
         exe = os.path.join(folder, "Brimvault.exe")
         shutil.copy2(APP, exe)
+        if english:
+            shutil.copy2(ENGLISH_MODULE, os.path.join(folder, "Brimvault.ENG"))
         with open(os.path.join(folder, "Brimvault.ini"), "wb") as f:
             f.write(f"[General]\r\nUpdateServer={server or self.site.url}\r\n".encode("ascii"))
         app = self.session.start_app(exe=exe, copy=False)
@@ -408,6 +412,27 @@ class UpdateTest(unittest.TestCase):
             self.assertEqual(box.button_ids(), [e2e.IDOK])
             self.shot(f"update_up_to_date_{version}.png")
             box.press("ok")
+        self.assertEqual(app.close(), 0)
+
+    @unittest.skipUnless(ENGLISH_MODULE, "no English module built (BV_E2E_APP_ENG)")
+    def test_update_check_speaks_english_with_the_english_module(self):
+        app = self.start_app(english=True)
+        offer = app.wait_message_box(timeout=30)
+        self.assertEqual(offer.caption, "Information")
+        self.assertEqual(offer.text.replace("\r\n", "\n"),
+                         "A new version of Brimvault is available! ( Version: 1.0.1.22 )\nDo you want to update now?")
+        self.assertEqual(sorted(offer.button_ids()), [e2e.IDYES, e2e.IDNO])
+        offer.press("no")
+        self.assertEqual(self.update_folders(), [])
+
+        self.publish("1.0.1.21")
+        before = self.site.count(".ini.sig")
+        self.check_now(app)
+        self.wait_checked(before)
+        box = app.wait_message_box(timeout=15)
+        self.assertEqual((box.caption, box.text), ("Information", "Your version is up to date!"))
+        self.shot("update_up_to_date_english.png")
+        box.press("ok")
         self.assertEqual(app.close(), 0)
 
     def test_up_to_date_is_not_told_at_start(self):
