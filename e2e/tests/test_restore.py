@@ -482,10 +482,9 @@ class RestoreTest(unittest.TestCase):
         self.assertTrue(self.key_exists(key_big), "the import under way when cancelled has run to its end")
         self.assertFalse(self.key_exists(key_small), "the key after the cancel is not imported")
 
-        # Yes during the extraction: the archive stops, no key is imported.
+        # Yes during the extraction: the archive stops, no key is imported. The extraction goes
+        # on while the question is open (it runs on several threads), so ask as soon as it began.
         status = run(app)
-        e2e.wait_until(lambda: app.ctl("IDC_pbStatus").progress()["pos"] >= 5, timeout=120,
-                       what="some progress")
         cancel(app, "yes")
         app.wait_idle(timeout=120)
         self.assertTrue(app.no_message_box(wait=1.0), "no final message after a cancel")
