@@ -109,6 +109,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
     zip::Callbacks engine;
     engine.progress = [this](int percent) { events_.Step(percent, 100); };
     engine.cancelRequested = [this] { return events_.Cancelled(); };
+    engine.holdRequested = [this] { return events_.Held(); };
     zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, engine);
     for (const std::string& name : extracted.skipped) {
         if (events_.fileSkipped) events_.fileSkipped(name);

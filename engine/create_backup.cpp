@@ -180,6 +180,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     zip::Callbacks zipCallbacks;
     zipCallbacks.progress = [&](int percent) { events.Step(percent, 100); };
     zipCallbacks.cancelRequested = [&] { return stopped(); };
+    zipCallbacks.holdRequested = [&] { return events.Held(); };
 
     for (size_t i = 0; i < folderCount && !stopped(); ++i) {
         const std::string line = WithTrailingSeparator(request.folders[i]);

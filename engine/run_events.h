@@ -17,6 +17,8 @@ struct RunEvents {
     std::function<void(int position, int maximum)> stepProgress;
     std::function<void(int position, int maximum)> totalProgress;
     std::function<bool()> cancelRequested;
+    // While true the run waits between blocks (the caller is asking whether to cancel).
+    std::function<bool()> holdRequested;
     // Backup: `folder` holds `count` files, more than the limit. Empty: Ignore.
     std::function<FileLimitAnswer(const std::string& folder, long long count)> fileLimit;
     // Restore: a file was not written because one stood there (or could not be replaced).
@@ -26,6 +28,7 @@ struct RunEvents {
     void Step(int position, int maximum) const { if (stepProgress) stepProgress(position, maximum); }
     void Total(int position, int maximum) const { if (totalProgress) totalProgress(position, maximum); }
     bool Cancelled() const { return cancelRequested && cancelRequested(); }
+    bool Held() const { return holdRequested && holdRequested(); }
 };
 
 }  // namespace bv

@@ -27,6 +27,7 @@ struct Run {
     RunDone done;
     std::thread worker;
     std::atomic<bool> cancel{false};
+    std::atomic<bool> hold{false};
 };
 
 std::unique_ptr<Run> g_run;  // used on the starting thread only; the worker gets its own pointer
@@ -92,6 +93,7 @@ RunEvents EventsFor(Run* run) {
     events.stepProgress = [window](int position, int maximum) { Post(window, kStep, WPARAM(position), LPARAM(maximum)); };
     events.totalProgress = [window](int position, int maximum) { Post(window, kTotal, WPARAM(position), LPARAM(maximum)); };
     events.cancelRequested = [run] { return run->cancel.load(); };
+    events.holdRequested = [run] { return run->hold.load(); };
     if (run->view.fileLimit) {
         events.fileLimit = [run, window](const std::string& folder, long long count) {
             FileLimitAnswer answer = FileLimitAnswer::Ignore;
@@ -137,6 +139,10 @@ bool StartBackgroundRun(RunWork work, RunView view, RunDone done) {
 
 void CancelBackgroundRun() {
     if (g_run) g_run->cancel = true;
+}
+
+void HoldBackgroundRun(bool hold) {
+    if (g_run) g_run->hold = hold;
 }
 
 bool BackgroundRunActive() { return g_run != nullptr; }

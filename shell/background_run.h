@@ -30,6 +30,8 @@ bool StartBackgroundRun(RunWork work, RunView view, RunDone done);
 
 // Asks the running work to stop at its next test; does nothing when no run is going.
 void CancelBackgroundRun();
+// While held, the running work waits between blocks (the user is asked whether to cancel).
+void HoldBackgroundRun(bool hold);
 bool BackgroundRunActive();
 
 // Starts the work and processes this thread's messages until it has ended; its result.

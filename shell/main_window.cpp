@@ -304,9 +304,15 @@ void MainWindow::SwitchProgressState() {
 void MainWindow::CancelClicked() {
     HWND button = Item(IDC_btCancel);
     EnableWindow(button, FALSE);
-    if (ActivePageIndex() == 1 && cancelNeedsConfirmation && !Confirm(LoadMsg(IDS_CONFIRM_CANCEL_RESTORE))) {
-        EnableWindow(button, TRUE);
-        return;
+    if (ActivePageIndex() == 1 && cancelNeedsConfirmation) {
+        // Nothing more is written while the user decides.
+        HoldBackgroundRun(true);
+        const bool sure = Confirm(LoadMsg(IDS_CONFIRM_CANCEL_RESTORE));
+        HoldBackgroundRun(false);
+        if (!sure) {
+            EnableWindow(button, TRUE);
+            return;
+        }
     }
     // The archive engine reads the same flag between blocks, so this also stops it.
     RequestCancel();

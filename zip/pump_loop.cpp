@@ -28,6 +28,7 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
     bool finished = false;
     std::string failure;
 
+    if (callbacks.holdRequested) control.held = callbacks.holdRequested();
     std::thread worker([&] {
         try {
             job();
@@ -63,6 +64,7 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
                 control.cancelled = true;
                 control.stop = true;
             }
+            if (callbacks.holdRequested) control.held = callbacks.holdRequested();
             report();
             if (callbacks.pump) callbacks.pump();
         }
@@ -71,6 +73,7 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
         worker.join();
         throw;
     }
+    control.held = false;  // nobody is left to release it
     worker.join();
     if (!control.stopping() && failure.empty() && callbacks.progress && shown != 100) callbacks.progress(100);
     return failure;

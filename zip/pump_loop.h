@@ -4,9 +4,11 @@
 #include "zip_engine.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace bv::zip {
 
@@ -14,10 +16,16 @@ namespace bv::zip {
 struct JobControl {
     std::atomic<bool> stop{false};        // set when the caller cancels (or the job gives up)
     std::atomic<bool> cancelled{false};   // stop came from the caller
+    std::atomic<bool> held{false};        // the caller asks the work to wait
     std::atomic<std::uint64_t> done{0};   // progress units done...
     std::atomic<std::uint64_t> total{0};  // ...out of this many (0: not known yet)
 
-    bool stopping() const { return stop.load(std::memory_order_relaxed); }
+    // Asked by the work between blocks: waits while the caller holds it, then tells whether to stop.
+    bool stopping() const {
+        while (held.load(std::memory_order_relaxed) && !stop.load(std::memory_order_relaxed))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return stop.load(std::memory_order_relaxed);
+    }
     void advance(std::uint64_t units) { done.fetch_add(units, std::memory_order_relaxed); }
 };
 

@@ -22,6 +22,9 @@ struct Callbacks {
     std::function<void()> pump;
     // Polled as often as `pump`; true makes the operation stop soon and return cancelled.
     std::function<bool()> cancelRequested;
+    // Polled with cancelRequested; while true the work waits between blocks (the caller is
+    // asking the user whether to cancel), so nothing more is written meanwhile.
+    std::function<bool()> holdRequested;
 };
 
 struct AddResult {

@@ -482,8 +482,8 @@ class RestoreTest(unittest.TestCase):
         self.assertTrue(self.key_exists(key_big), "the import under way when cancelled has run to its end")
         self.assertFalse(self.key_exists(key_small), "the key after the cancel is not imported")
 
-        # Yes during the extraction: the archive stops, no key is imported. The extraction goes
-        # on while the question is open (it runs on several threads), so ask as soon as it began.
+        # Yes during the extraction: the archive stops, no key is imported. Nothing is written
+        # while the question is open.
         status = run(app)
         cancel(app, "yes")
         app.wait_idle(timeout=120)

@@ -219,6 +219,42 @@ TEST(Callbacks, RunOnTheCallingThreadAndEndAtHundred) {
     EXPECT_EQ(wrongThread, 0);
 }
 
+// While the caller holds the work (it is asking whether to cancel), nothing more is written;
+// released, the work runs to its end.
+TEST(Hold, NothingMoreIsWrittenWhileTheCallerHoldsTheWork) {
+    ScratchFolder scratch;
+    for (int i = 0; i < 16; ++i) WriteFile(scratch.path("src/f" + std::to_string(i) + ".txt"), TextBytes(1000000, i));
+    std::string archive = scratch.utf8("h.zip");
+    ASSERT_TRUE(AddFolder(scratch.utf8("src"), archive, 1, "").ok);
+    ASSERT_TRUE(fs::create_directories(scratch.path("dst")));
+
+    auto written = [&] {
+        std::uintmax_t bytes = 0;
+        for (auto& item : fs::recursive_directory_iterator(scratch.path("dst")))
+            if (item.is_regular_file()) bytes += item.file_size();
+        return bytes;
+    };
+    bool held = true;
+    int pumps = 0;
+    std::uintmax_t early = 0, late = 0;
+    Callbacks holding;
+    holding.holdRequested = [&] { return held; };
+    holding.pump = [&] {
+        ++pumps;
+        if (pumps == 8) early = written();
+        if (pumps == 24) {
+            late = written();
+            held = false;
+        }
+    };
+    ExtractResult r = ExtractAll(archive, scratch.utf8("dst"), false, holding);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_GE(pumps, 24);
+    EXPECT_EQ(early, late);
+    EXPECT_LT(late, 16u * 1000000u);
+    EXPECT_EQ(r.extracted, 16);
+}
+
 TEST(Cancel, StopsAddAndExtractAndRemovesThePartialArchive) {
     ScratchFolder scratch;
     for (int i = 0; i < 8; ++i) WriteFile(scratch.path("src/f" + std::to_string(i) + ".txt"), TextBytes(2000000, i));
