@@ -39,14 +39,35 @@ struct FolderSize {
     std::uint64_t bytes = 0;
 };
 
+bool CountsAsFile(const zip::WalkItem& item) {
+    // A link to a file is a file of the folder; a link to a folder is not entered.
+    return item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder);
+}
+
 FolderSize MeasureFolder(const std::string& folder) {
     FolderSize size;
     zip::ForEachFile(WithTrailingSeparator(folder), [&](const zip::WalkItem& item) {
-        // A link to a file is a file of the folder; a link to a folder is not entered.
-        if (item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder)) {
+        if (CountsAsFile(item)) {
             ++size.files;
             size.bytes += item.size;
         }
+        return true;
+    });
+    return size;
+}
+
+// Walks the folder once: counts its files and keeps the listing the archive is made from. A
+// folder over the file limit is never archived, so its listing is not kept past the limit.
+FolderSize ListFolder(const std::string& folder, zip::FolderListing& listing) {
+    listing = {};
+    listing.folder = folder;
+    FolderSize size;
+    listing.listed = zip::ForEachFile(folder, [&](const zip::WalkItem& item) {
+        if (CountsAsFile(item)) {
+            ++size.files;
+            size.bytes += item.size;
+        }
+        if (size.files <= kFileLimit) listing.items.push_back(item);
         return true;
     });
     return size;
@@ -193,13 +214,15 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             result.Add(K::FolderMissing, line);
         } else {
             events.Status(LoadMsg(IDS_STATUS_CHECKING_FOLDER) + line);
-            FolderSize size = MeasureFolder(line);
+            // The tree is walked once: counted here, then archived from the same listing.
+            zip::FolderListing listing;
+            FolderSize size = ListFolder(line, listing);
             bool skip = false;
             while (size.files > kFileLimit && !skip && !aborted) {
                 FileLimitAnswer answer = events.fileLimit ? events.fileLimit(line, size.files) : FileLimitAnswer::Ignore;
                 if (answer == FileLimitAnswer::Ignore) skip = true;
                 else if (answer == FileLimitAnswer::Abort) aborted = true;
-                else size = MeasureFolder(line);
+                else size = ListFolder(line, listing);
             }
             if (aborted) {
                 result.items.push_back(item);
@@ -212,7 +235,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                 events.Step(0, 100);
                 const std::string archive = FolderArchivePath(folder, stem, i);
                 files.Add(archive);
-                zip::AddResult added = zip::AddFolder(line, PartPath(archive), request.level, request.comment, zipCallbacks);
+                zip::AddResult added = zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks);
                 for (std::string file : added.leftOut) {
                     std::replace(file.begin(), file.end(), '/', '\\');
                     result.Add(K::FileLeftOut, line + file);

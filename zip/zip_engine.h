@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tree_walk.h"
+
 namespace bv::zip {
 
 struct Callbacks {
@@ -46,6 +48,19 @@ struct AddResult {
 // names outside ASCII are stored in UTF-8 with the UTF-8 flag. An archive with no file
 // is not created (ok false, filesAdded 0). `threads` 0 picks one per processor.
 AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level,
+                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0);
+
+// A folder's tree walked once by the caller (ForEachFile's items, in walk order), so it can be
+// counted and then archived without walking the tree a second time.
+struct FolderListing {
+    std::string folder;
+    bool listed = false;  // false: the folder itself could not be listed
+    std::vector<WalkItem> items;
+};
+
+// AddFolder for a tree listed before: files that went away since are left out like
+// unreadable ones; files that came since are not archived.
+AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level,
                     const std::string& comment, const Callbacks& callbacks = {}, int threads = 0);
 
 enum class ExtractProblem {

@@ -497,10 +497,9 @@ void ArchiveJob::run(const std::string& comment) {
     if (!ok) fail("cannot write the archive: " + LastErrorText());
 }
 
-}  // namespace
-
-AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level, const std::string& comment,
-                    const Callbacks& callbacks, int threads) {
+// Archives `listing` when given, else the tree below `folder` walked now.
+AddResult Archive(const std::string& folder, const FolderListing* listing, const std::string& archivePath, int level,
+                  const std::string& comment, const Callbacks& callbacks, int threads) {
     AddResult result;
     level = std::clamp(level, 0, 9);
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::min(16u, std::thread::hardware_concurrency())));
@@ -523,7 +522,7 @@ AddResult AddFolder(const std::string& folder, const std::string& archivePath, i
         job = std::make_unique<ArchiveJob>(control, archive, level, threads);
         const std::string archiveName = BaseName(archivePath);
         std::uint64_t total = 0;
-        bool listed = ForEachFile(folder, [&](const WalkItem& item) {
+        auto take = [&](const WalkItem& item) {
             if (control.stopping()) return false;
             if (item.kind == WalkKind::FolderError) job->leftOut.push_back(item.relative + "/");
             if (item.kind != WalkKind::File) return true;
@@ -545,7 +544,15 @@ AddResult AddFolder(const std::string& folder, const std::string& archivePath, i
             total += item.size + kProgressPerFile;
             job->files.push_back(std::move(source));
             return true;
-        });
+        };
+        bool listed;
+        if (listing) {
+            listed = listing->listed;
+            for (const WalkItem& item : listing->items)
+                if (!take(item)) break;
+        } else {
+            listed = ForEachFile(folder, take);
+        }
         if (control.stopping()) return;
         if (!listed) {
             result.error = "cannot list the folder " + folder;
@@ -570,6 +577,18 @@ AddResult AddFolder(const std::string& folder, const std::string& archivePath, i
         if (created) RemoveFile(archivePath);
     }
     return result;
+}
+
+}  // namespace
+
+AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level, const std::string& comment,
+                    const Callbacks& callbacks, int threads) {
+    return Archive(folder, nullptr, archivePath, level, comment, callbacks, threads);
+}
+
+AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level, const std::string& comment,
+                    const Callbacks& callbacks, int threads) {
+    return Archive(listing.folder, &listing, archivePath, level, comment, callbacks, threads);
 }
 
 }  // namespace bv::zip

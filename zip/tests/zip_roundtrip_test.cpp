@@ -187,6 +187,32 @@ TEST(AddFolder, ArchiveInsideTheSavedFolderIsNotPackedIntoItself) {
     EXPECT_EQ(ReadBack(archive).entries.size(), 1u);
 }
 
+// A tree listed once and archived from that listing: what went away since is left out, what
+// came since is not archived, and nothing else is walked.
+TEST(AddFolder, FromAListingTakenBefore) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("src/kept.txt"), TextBytes(20000, 1));
+    WriteFile(scratch.path("src/sub/gone.txt"), TextBytes(300, 2));
+    FolderListing listing;
+    listing.folder = scratch.utf8("src");
+    listing.listed = ForEachFile(listing.folder, [&](const WalkItem& item) {
+        listing.items.push_back(item);
+        return true;
+    });
+    ASSERT_TRUE(listing.listed);
+    fs::remove(scratch.path("src/sub/gone.txt"));
+    WriteFile(scratch.path("src/new.txt"), "came after the listing");
+
+    std::string archive = scratch.utf8("listed.zip");
+    AddResult r = AddFolder(listing, archive, 9, "");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.filesAdded, 1);
+    EXPECT_EQ(r.leftOut, std::vector<std::string>{"sub/gone.txt"});
+    auto entries = ReadBack(archive).entries;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "kept.txt");
+}
+
 TEST(Callbacks, RunOnTheCallingThreadAndEndAtHundred) {
     ScratchFolder scratch;
     for (int i = 0; i < 20; ++i) WriteFile(scratch.path("src/f" + std::to_string(i) + ".txt"), TextBytes(400000, i));
