@@ -631,6 +631,17 @@ class Session:
         return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout,
                               input=input, text=True, encoding="utf-8", errors="replace")
 
+    def run_program(self, exe, *args, timeout=300):
+        """Runs a program of the prefix with arguments, as a script would; (exit code, output with
+        LF line ends). Output goes to a file, not a pipe: a Wine service started on the way would
+        keep a pipe open."""
+        output = os.path.join(self.work_dir, "output.txt")
+        with open(output, "wb") as f:
+            result = subprocess.run(["wine", exe, *args], env=self.env, stdin=subprocess.DEVNULL, stdout=f,
+                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(exe))
+        with open(output, "rb") as f:
+            return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+
     def unix_path(self, windows_path):
         """The Unix path of a Windows path of the prefix (through winepath)."""
         done = subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, text=True, timeout=60)

@@ -72,13 +72,7 @@ class CommandLineTest(unittest.TestCase):
     # --- helpers ---
     def run_program(self, *args, timeout=300):
         """Runs Brimvault.exe with arguments, as a script would; (exit code, output)."""
-        # Output to a file, not a pipe: a Wine service started on the way would keep a pipe open.
-        output = os.path.join(self.session.work_dir, "output.txt")
-        with open(output, "wb") as f:
-            result = subprocess.run(["wine", self.exe, *args], env=self.session.env, stdin=subprocess.DEVNULL, stdout=f,
-                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(self.exe))
-        with open(output, "rb") as f:
-            return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+        return self.session.run_program(self.exe, *args, timeout=timeout)
 
     def wine(self, *args):
         return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,

@@ -79,11 +79,7 @@ class VerifyTest(unittest.TestCase):
         cls.session.stop()
 
     def run_program(self, *args, timeout=300):
-        output = os.path.join(self.session.work_dir, "output.txt")
-        with open(output, "wb") as f:
-            result = subprocess.run(["wine", self.exe, *args], env=self.session.env, stdin=subprocess.DEVNULL, stdout=f,
-                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(self.exe))
-        return result.returncode, read(output).decode("utf-8", errors="replace").replace("\r\n", "\n")
+        return self.session.run_program(self.exe, *args, timeout=timeout)
 
     def wine(self, *args):
         return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
