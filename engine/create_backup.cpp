@@ -44,18 +44,6 @@ bool CountsAsFile(const zip::WalkItem& item) {
     return item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder);
 }
 
-FolderSize MeasureFolder(const std::string& folder) {
-    FolderSize size;
-    zip::ForEachFile(WithTrailingSeparator(folder), [&](const zip::WalkItem& item) {
-        if (CountsAsFile(item)) {
-            ++size.files;
-            size.bytes += item.size;
-        }
-        return true;
-    });
-    return size;
-}
-
 // Walks the folder once: counts its files and keeps the listing the archive is made from. A
 // folder over the file limit is never archived, so its listing is not kept past the limit.
 FolderSize ListFolder(const std::string& folder, zip::FolderListing& listing) {
@@ -140,8 +128,6 @@ private:
 };
 
 }  // namespace
-
-long long CountFiles(const std::string& folder) { return MeasureFolder(folder).files; }
 
 std::string LocalDateTimeText() {
     SYSTEMTIME now;

@@ -33,10 +33,6 @@ struct BackupRequest {
     std::function<void(const std::string& path)> afterWrite;
 };
 
-// Number of files below `folder`, never through junctions or symbolic links; 0 when it
-// cannot be listed.
-long long CountFiles(const std::string& folder);
-
 // Runs the whole backup. Every archive and export is written under a temporary name and
 // flushed; only when all of them are there do they get their names, then the log, and the
 // index last. Cancel, a full disk or a set with nothing in it leave no file of the run.
