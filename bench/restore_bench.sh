@@ -37,7 +37,7 @@ for t in zip_bench zip_restore floor_write; do cmake --build "$native" -j2 --tar
 wine=${BV_BENCH_NO_WINE:-0}
 if [ "$wine" != 1 ]; then
   if [ ! -f "$win/CMakeCache.txt" ]; then
-    cmake -S "$top" -B "$win" -DCMAKE_BUILD_TYPE=Release -DBV_TESTS=OFF -DBV_FOLDERS="base;zip;bench" \
+    cmake -S "$top" -B "$win" -DCMAKE_BUILD_TYPE=Release -DBV_TESTS=OFF \
       -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
   fi
   for t in zip_restore floor_write; do cmake --build "$win" -j2 --target $t >/dev/null; done

@@ -336,6 +336,11 @@ class Window:
     def send(self, msg, wparam=0, lparam=0):
         return self._call("send", msg, wparam, lparam)
 
+    def start_probe(self, interval=0.05):
+        """Sends the window WM_NULL every `interval` seconds from a thread of the driver and
+        keeps the answer times, until Session.stop_probe()."""
+        return self._call("probe-start", _ms(interval))
+
     def settle(self, timeout=5.0):
         """Waits until the window's thread is back in a message loop; False if it stays busy."""
         return self._call("settle", _ms(timeout), timeout=timeout * 2 + 10)["settled"]
@@ -552,6 +557,11 @@ class Session:
         if not answer.get("ok"):
             raise DriverError(f"{command} {' '.join(map(str, args))}: {answer.get('error')}")
         return answer.get("value")
+
+    def stop_probe(self):
+        """Ends Window.start_probe: {sent, worst_ms, worst_at_ms (from the start), mean_ms, over_100ms,
+        no_answer, slow: [[sent at, answer], ...] in ms}."""
+        return self.call("probe-stop", timeout=30)
 
     # --- programs and windows ---
     def launch(self, exe, *args, cwd=None):

@@ -111,7 +111,7 @@ void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& ra
 }
 
 // The compressed size a local header gives, when it gives one (no data descriptor).
-bool LocalCompressedSize(File& archive, std::uint64_t headerOffset, const unsigned char* header, std::uint64_t& size) {
+bool LocalCompressedSize(ReadWindow& archive, std::uint64_t headerOffset, const unsigned char* header, std::uint64_t& size) {
     if (Get16(header + 6) & kFlagDataDescriptor) return false;  // the sizes follow the data
     size = Get32(header + 18);
     if (size != kMax32) return true;
@@ -135,7 +135,7 @@ bool LocalCompressedSize(File& archive, std::uint64_t headerOffset, const unsign
 // with its central entry (`nameSizes`: the raw name lengths there), and no two entries may
 // share a byte of header or data: a crafted archive could otherwise unpack the same data many
 // times over.
-bool CheckLocalHeaders(File& archive, const std::vector<DirectoryEntry>& entries,
+bool CheckLocalHeaders(ReadWindow& archive, const std::vector<DirectoryEntry>& entries,
                        const std::vector<std::size_t>& nameSizes, std::uint64_t dataEnd, std::string& error) {
     struct Range {
         std::uint64_t begin = 0, end = 0;
@@ -227,7 +227,9 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         error = "damaged central directory";
         return false;
     }
-    return CheckLocalHeaders(archive, directory.entries, nameSizes, end.directoryOffset, error);
+    // The local headers are read in directory order, mostly archive order: through one window.
+    ReadWindow window(archive, fileSize);
+    return CheckLocalHeaders(window, directory.entries, nameSizes, end.directoryOffset, error);
 }
 
 std::uint64_t DeclaredSize(const Directory& directory) {
@@ -239,7 +241,7 @@ std::uint64_t DeclaredSize(const Directory& directory) {
     return total;
 }
 
-bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset) {
+bool DataOffset(ReadWindow& archive, const DirectoryEntry& entry, std::uint64_t& offset) {
     unsigned char header[kLocalHeaderSize];
     if (!archive.readAt(entry.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) return false;
     offset = entry.localOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the central directory of an archive (with its ZIP64 records).
 #include "file_system.h"
+#include "read_window.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,6 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error);
 std::uint64_t DeclaredSize(const Directory& directory);
 
 // Offset of an entry's data, read from its local header.
-bool DataOffset(File& archive, const DirectoryEntry& entry, std::uint64_t& offset);
+bool DataOffset(ReadWindow& archive, const DirectoryEntry& entry, std::uint64_t& offset);
 
 }  // namespace bv::zip

@@ -1,6 +1,6 @@
 // ExtractAll: unpacks an archive below a base folder on several threads. Entries are handed
-// out in archive order, one at a time; each thread reads the archive through its own handle
-// and writes through its own chain of held folders (open_folder.h). An entry whose name came
+// out in archive order, in runs of neighbours; each thread reads the archive through its own
+// handle and read window, and writes through its own chain of held folders (open_folder.h). An entry whose name came
 // before waits for a second round on one thread, so entries of one name keep archive order.
 #include "entry_names.h"
 #include "file_system.h"
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <unordered_set>
@@ -30,6 +31,9 @@ using namespace format;
 
 constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::uint64_t kProgressPerEntry = 4096;
+// Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
+constexpr std::uint64_t kRunBytes = 128 * 1024;
+constexpr std::size_t kRunEntries = 64;
 // Files are mostly waits on the disk and the system: more threads than processors pay off.
 constexpr unsigned kMinThreads = 2;
 constexpr unsigned kMaxThreads = 8;
@@ -65,7 +69,8 @@ struct Shared {
     const std::string& archivePath;
     const OpenFolder& base;
     bool overwrite;
-    std::atomic<std::size_t> next{0};
+    std::vector<std::size_t> runs;   // where each run of tasks begins, then the end
+    std::atomic<std::size_t> next{0};  // the next run to take
     std::atomic<unsigned> temporaryCounter{0};
 };
 
@@ -87,7 +92,8 @@ private:
     std::string temporaryBeside(const OpenFolder& folder, File& file);
 
     Shared& shared_;
-    File archive_;
+    File archiveFile_;
+    std::optional<ReadWindow> archive_;  // over archiveFile_, once it is open
     FolderChain chain_;
     std::vector<unsigned char> input_, output_;
     z_stream stream_ {};
@@ -118,7 +124,7 @@ std::string Worker::temporaryBeside(const OpenFolder& folder, File& file) {
 Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
     JobControl& control = shared_.control;
     std::uint64_t offset = 0;
-    if (!DataOffset(archive_, entry, offset)) return Outcome::Damaged;
+    if (!DataOffset(*archive_, entry, offset)) return Outcome::Damaged;
     std::uint64_t remainingIn = entry.compressedSize;
     std::uint64_t written = 0;
     std::uint32_t crc = 0;
@@ -136,7 +142,7 @@ Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
             while (remainingIn > 0) {
                 if (control.stopping()) return Outcome::Cancelled;
                 std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                if (!archive_.readAt(offset, input_.data(), n)) return Outcome::Damaged;
+                if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
                 offset += n;
                 remainingIn -= n;
                 if (!emit(input_.data(), n)) return Outcome::Damaged;
@@ -151,7 +157,7 @@ Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
                 if (stream_.avail_in == 0) {
                     if (remainingIn == 0) return Outcome::Damaged;  // data ends before the stream does
                     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                    if (!archive_.readAt(offset, input_.data(), n)) return Outcome::Damaged;
+                    if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
                     offset += n;
                     remainingIn -= n;
                     stream_.next_in = input_.data();
@@ -235,24 +241,45 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
 
 void Worker::run(Findings& findings) {
     std::string why;
-    archive_ = OpenForReading(shared_.archivePath, &why);
-    if (!archive_.isOpen()) throw std::runtime_error("cannot open " + shared_.archivePath + ": " + why);
+    archiveFile_ = OpenForReading(shared_.archivePath, &why);
+    std::uint64_t size = 0;
+    if (!archiveFile_.isOpen() || !archiveFile_.size(size))
+        throw std::runtime_error("cannot open " + shared_.archivePath + ": " + why);
+    // A run's entries follow one another in the archive: one window holds several of them.
+    archive_.emplace(archiveFile_, size);
     for (;;) {
-        if (shared_.control.stopping()) return;
-        std::size_t i = shared_.next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= shared_.tasks->size()) return;
-        const Task& task = (*shared_.tasks)[i];
-        const DirectoryEntry& entry = shared_.directory.entries[task.entry];
-        shared_.control.advance(kProgressPerEntry);
-        if (!task.isFolder) {
-            extractFile(task, entry, findings);
-            continue;
+        std::size_t run = shared_.next.fetch_add(1, std::memory_order_relaxed);
+        if (run + 1 >= shared_.runs.size()) return;
+        for (std::size_t i = shared_.runs[run]; i < shared_.runs[run + 1]; ++i) {
+            if (shared_.control.stopping()) return;
+            const Task& task = (*shared_.tasks)[i];
+            const DirectoryEntry& entry = shared_.directory.entries[task.entry];
+            shared_.control.advance(kProgressPerEntry);
+            if (!task.isFolder) {
+                extractFile(task, entry, findings);
+                continue;
+            }
+            FolderOpening opening = chain_.enter(task.relative);
+            if (opening != FolderOpening::Opened)
+                findings.failed.push_back({task.entry, {entry.name, opening == FolderOpening::Link ? ExtractProblem::Refused
+                                                                                                   : ExtractProblem::WriteFailed}});
         }
-        FolderOpening opening = chain_.enter(task.relative);
-        if (opening != FolderOpening::Opened)
-            findings.failed.push_back(
-                {task.entry, {entry.name, opening == FolderOpening::Link ? ExtractProblem::Refused : ExtractProblem::WriteFailed}});
     }
+}
+
+// Cuts the tasks into runs of neighbours: up to kRunEntries entries or kRunBytes of data each.
+std::vector<std::size_t> RunsOf(const std::vector<Task>& tasks, const Directory& directory) {
+    std::vector<std::size_t> runs;
+    std::uint64_t bytes = kRunBytes;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (bytes >= kRunBytes || i - runs.back() >= kRunEntries) {
+            runs.push_back(i);
+            bytes = 0;
+        }
+        bytes += directory.entries[tasks[i].entry].compressedSize;
+    }
+    runs.push_back(tasks.size());
+    return runs;
 }
 
 // Tasks in two rounds: the first of each name, then in archive order those whose name (in any
@@ -301,6 +328,7 @@ unsigned ThreadCount(std::size_t tasks) {
 // Runs one round of tasks on `count` threads, the calling one among them.
 void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
     shared.tasks = &tasks;
+    shared.runs = RunsOf(tasks, shared.directory);
     shared.next = 0;
     std::mutex mutex;
     std::string failure;
@@ -378,7 +406,7 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
         }
         Findings planned;
         Rounds rounds = Plan(directory, control, planned);
-        Shared shared{control, directory, nullptr, archivePath, base, overwrite};
+        Shared shared{control, directory, nullptr, archivePath, base, overwrite, {}};
         Extract(shared, rounds, planned, result);
     });
     if (!failure.empty() && result.error.empty()) result.error = failure;

@@ -36,7 +36,7 @@ enum class DataCheck { Sound, Damaged, Cancelled };
 
 class Reader {
 public:
-    Reader(File& archive, const std::function<bool()>& cancelled, const std::function<void(int)>& progress,
+    Reader(ReadWindow& archive, const std::function<bool()>& cancelled, const std::function<void(int)>& progress,
            std::uint64_t total)
         : archive_(archive), cancelled_(cancelled), progress_(progress), total_(std::max<std::uint64_t>(total, 1)),
           input_(kBlock), output_(kBlock) {}
@@ -100,7 +100,7 @@ private:
         lastPercent_ = percent;
     }
 
-    File& archive_;
+    ReadWindow& archive_;
     const std::function<bool()>& cancelled_;
     const std::function<void(int)>& progress_;
     std::uint64_t total_, done_ = 0;
@@ -127,7 +127,10 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
 
     std::uint64_t total = 0;
     for (const auto& entry : directory.entries) total += entry.compressedSize;
-    Reader reader(archive, cancelled, progress, total);
+    std::uint64_t fileSize = 0;
+    if (!archive.size(fileSize)) return fault(ArchiveFault::Unreadable);
+    ReadWindow window(archive, fileSize);
+    Reader reader(window, cancelled, progress, total);
     for (const auto& entry : directory.entries) {
         if (cancelled && cancelled()) {
             check.cancelled = true;

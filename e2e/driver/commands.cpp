@@ -5,6 +5,7 @@
 #include "json.h"
 #include "keys.h"
 #include "menus.h"
+#include "probe.h"
 #include "remote_buffer.h"
 #include "window_query.h"
 #include "win/text.h"
@@ -402,6 +403,15 @@ std::string CmdMenuChoose(const Args& a) {
     return JsonObject().Add("gone", gone).Str();
 }
 
+// ---- responsiveness ----
+
+std::string CmdProbeStart(const Args& a) {
+    StartProbe(Window(a, 1), static_cast<DWORD>(Number(OptArg(a, 2, "50"))));
+    return "true";
+}
+
+std::string CmdProbeStop(const Args&) { return StopProbe(); }
+
 const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
     static const std::map<std::string, std::function<std::string(const Args&)>> table = {
         {"ping", [](const Args&) { return std::string("\"pong\""); }},
@@ -440,6 +450,8 @@ const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
         {"context-menu", CmdContextMenu},
         {"popup-menu", CmdPopupMenu},
         {"menu-choose", CmdMenuChoose},
+        {"probe-start", CmdProbeStart},
+        {"probe-stop", CmdProbeStop},
     };
     return table;
 }

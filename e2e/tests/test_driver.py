@@ -195,6 +195,20 @@ class FixtureTest(unittest.TestCase):
         self.assertEqual(len(lst.items()), 13)
         self.assertEqual(self.win.child("IDC_PROGRESS").progress()["pos"], 100)
 
+    def test_probe_sees_the_window_wait(self):
+        # The busy work sleeps 100 ms between its message pumps: a message sent meanwhile waits.
+        self.win.start_probe(0.05)
+        self.assertTrue(self.win.child("IDC_BUSY").click()["settled"])
+        tabs = self.win.child("IDC_TABS")
+        e2e.wait_until(lambda: tabs.enabled, timeout=20, what="the end of the busy work")
+        figures = self.session.stop_probe()
+        self.win.settle()
+        self.assertEqual(self.output(), "busy:done")
+        self.assertGreaterEqual(figures["sent"], 5, figures)
+        self.assertEqual(figures["no_answer"], 0, figures)
+        self.assertGreaterEqual(figures["worst_ms"], 40, figures)
+        self.assertGreaterEqual(figures["worst_ms"], figures["mean_ms"], figures)
+
     def test_folder_browser(self):
         folder = os.path.join(self.session.work_dir, "choisi")
         os.makedirs(folder, exist_ok=True)

@@ -86,7 +86,7 @@ protected:
     // run, then its messages, every box answered with OK. The result stays in `result`.
     std::vector<SeenBox> Run(const std::string& indexPath, bool cleanFolders, bool overwriteFiles, bool cleanKeys,
                              bool overwriteKeys) {
-        bv::RestoreRequest request{indexPath, {cleanFolders, overwriteFiles, cleanKeys, overwriteKeys}};
+        bv::RestoreRequest request{indexPath, {cleanFolders, overwriteFiles, cleanKeys, overwriteKeys}, {}};
         bv::RestorePlan plan = bv::PlanRestore(request);
         bv::RunEvents events;
         events.status = bv::Callbacks().status;
@@ -608,7 +608,7 @@ TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
         if (index.empty()) index = set.IndexPath();
         bv::RunEvents events;
         events.status = bv::Callbacks().status;
-        result = bv::RestoreSet({index, {c.cleanFolders, true, c.cleanKeys, true}}, events);
+        result = bv::RestoreSet({index, {c.cleanFolders, true, c.cleanKeys, true}, {}}, events);
         check(result);
     }
 }

@@ -30,9 +30,12 @@ std::uint64_t MiddleOfData(const std::string& path) {
     Directory directory;
     std::string error;
     EXPECT_TRUE(ReadDirectory(archive, directory, error)) << error;
+    std::uint64_t size = 0;
+    EXPECT_TRUE(archive.size(size));
+    ReadWindow window(archive, size);
     for (const auto& entry : directory.entries) {
         std::uint64_t offset = 0;
-        if (entry.compressedSize > 16 && DataOffset(archive, entry, offset)) return offset + entry.compressedSize / 2;
+        if (entry.compressedSize > 16 && DataOffset(window, entry, offset)) return offset + entry.compressedSize / 2;
     }
     ADD_FAILURE() << "no entry with data";
     return 0;
@@ -80,7 +83,9 @@ TEST(Verify, EveryDamageIsFoundAndASoundArchivePasses) {
         ArchiveCheck check = VerifyArchive(path);
         EXPECT_EQ(check.sound, c.sound);
         EXPECT_EQ(check.fault, c.fault);
-        if (c.entry) EXPECT_EQ(check.entry, c.entry);
+        if (c.entry) {
+            EXPECT_EQ(check.entry, c.entry);
+        }
         EXPECT_FALSE(check.cancelled);
     }
 }

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Window benchmark: backup and restore of a corpus through Brimvault's window against the engine
+# alone, both under Wine, side by side in one run, with the window's answer times during the
+# restores and how soon a cancel answers (bench/window_bench.py says what each figure is).
+# Prints the ratios that matter: backup through the window / the engine alone.
+# Usage: bench/window_bench.sh [files|mixed]   (BV_BUILD_DIR chooses the build root)
+#   files (the default): about 18,000 small files (make_corpus.py files); mixed: fewer, larger files
+# BV_BENCH_ROUNDS (default 3) sets the rounds. Starts its own Xvfb when there is no DISPLAY.
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:-files}
+case "$kind" in
+  files) corpus=/tmp/bv-zip-corpus-files ;;
+  mixed) corpus=/tmp/bv-zip-corpus ;;
+  *) echo "usage: $0 [files|mixed]" >&2; exit 2 ;;
+esac
+root="${BV_BUILD_DIR:-$top/build}"
+win="$root/bench-win64"
+
+# An optimised build for 64-bit Windows without tests: the program, the driver, the engine alone.
+if [ ! -f "$win/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$win" -DCMAKE_BUILD_TYPE=Release -DBV_TESTS=OFF \
+    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
+fi
+log=$(mktemp /tmp/bv-window-bench-build.XXXXXX)
+for t in Brimvault bvdrive engine_run; do
+  cmake --build "$win" -j2 --target $t > "$log" 2>&1 || { cat "$log"; rm -f "$log"; exit 1; }
+done
+rm -f "$log"
+
+if [ "$kind" = files ]; then python3 "$top/bench/make_corpus.py" "$corpus" files; else python3 "$top/bench/make_corpus.py" "$corpus"; fi
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+exec python3 "$top/bench/window_bench.py" "$corpus" "$win" "$root/bench-wineprefix"
