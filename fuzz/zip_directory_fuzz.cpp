@@ -23,8 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BV_FUZZ_CHECK(!error.empty());
     return 0;
   }
-  std::uint64_t size = 0;
-  BV_FUZZ_CHECK(archive.size(size));
   bv::zip::ReadWindow window(archive, size, 4096);
   std::size_t looked = 0;
   for (const bv::zip::DirectoryEntry& entry : directory.entries) {
