@@ -11,12 +11,8 @@
 # BV_BENCH_ROUNDS (default 3) sets the rounds; BV_BENCH_NO_WINE=1 leaves out the runs under Wine.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-kind=${1:-files}
-case "$kind" in
-  files) corpus=/tmp/bv-zip-corpus-files ;;
-  mixed) corpus=/tmp/bv-zip-corpus ;;
-  *) echo "usage: $0 [files|mixed]" >&2; exit 2 ;;
-esac
+. "$top/bench/corpus_choice.sh"
+corpus_choice "$1"
 rounds=${BV_BENCH_ROUNDS:-3}
 root="${BV_BUILD_DIR:-$top/build}"
 native="$root/bench"
@@ -43,7 +39,7 @@ if [ "$wine" != 1 ]; then
   for t in zip_restore floor_write; do cmake --build "$win" -j2 --target $t >/dev/null; done
 fi
 
-if [ "$kind" = files ]; then python3 "$top/bench/make_corpus.py" "$corpus" files; else python3 "$top/bench/make_corpus.py" "$corpus"; fi
+make_chosen_corpus
 archive="$out/corpus.zip"
 "$native/bench/zip_bench" "$corpus" "$archive" 9 > /dev/null
 files=$(find "$corpus" -type f | wc -l)   # the archive holds the corpus' .complete mark too

@@ -8,12 +8,8 @@
 # BV_BENCH_ROUNDS (default 3) sets the rounds. Starts its own Xvfb when there is no DISPLAY.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-kind=${1:-files}
-case "$kind" in
-  files) corpus=/tmp/bv-zip-corpus-files ;;
-  mixed) corpus=/tmp/bv-zip-corpus ;;
-  *) echo "usage: $0 [files|mixed]" >&2; exit 2 ;;
-esac
+. "$top/bench/corpus_choice.sh"
+corpus_choice "$1"
 root="${BV_BUILD_DIR:-$top/build}"
 win="$root/bench-win64"
 
@@ -28,6 +24,6 @@ for t in Brimvault bvdrive engine_run; do
 done
 rm -f "$log"
 
-if [ "$kind" = files ]; then python3 "$top/bench/make_corpus.py" "$corpus" files; else python3 "$top/bench/make_corpus.py" "$corpus"; fi
+make_chosen_corpus
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 exec python3 "$top/bench/window_bench.py" "$corpus" "$win" "$root/bench-wineprefix"
