@@ -20,6 +20,9 @@ export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 wineserver -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1 || true
+# Unmanaged windows: with the window manager's, every closed box makes its owner's thread wait
+# up to two seconds for the X server (the e2e harness does the same in its prefix).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 wineserver -w
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "cd '$win' && ctest --output-on-failure" || status=$?
