@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "base/path_meaning.h"
-#include "engine/engine_callbacks.h"
 #include "engine/engine_msg.h"
 #include "engine/recycle_bin.h"
 #include "win/long_path.h"
@@ -141,12 +140,6 @@ TreeDeletion DeleteFolderTree(const std::string& path, const RunEvents& events) 
     }
     DeleteTreeForGood(*meaning, events, deletion);
     return deletion;
-}
-
-bool DeleteFolderTree(const std::string& path) {
-    RunEvents events;
-    events.status = Callbacks().status;
-    return DeleteFolderTree(path, events).gone;
 }
 
 }  // namespace bv

@@ -26,7 +26,4 @@ struct TreeDeletion {
 // and a path that is not absolute.
 TreeDeletion DeleteFolderTree(const std::string& path, const RunEvents& events);
 
-// The same, reporting through the engine callbacks; true when the folder is gone.
-bool DeleteFolderTree(const std::string& path);
-
 }  // namespace bv

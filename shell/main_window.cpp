@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "build_config.h"
-#include "engine/engine_callbacks.h"
 #include "shell/background_run.h"
 #include "shell/main_msg.h"
 #include "shell/program_version.h"
@@ -314,8 +313,6 @@ void MainWindow::CancelClicked() {
             return;
         }
     }
-    // The archive engine reads the same flag between blocks, so this also stops it.
-    RequestCancel();
     CancelBackgroundRun();
     SetText(IDC_lStatus, LoadMsg(IDS_CANCELLING));
 }

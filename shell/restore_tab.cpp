@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "engine/backup_restore.h"
-#include "engine/engine_callbacks.h"
 #include "shell/background_run.h"
 #include "shell/program_version.h"
 #include "shell/pick_folder.h"
@@ -127,7 +126,6 @@ private:
         view.fileSkipped = [this](const std::string& name) { ZipMasterExtractSkipped(name); };
         const bool something = plan.folders + plan.keys > 0;
         form_.SwitchProgressState();
-        ResetCancel();
         bool started = StartBackgroundRun([request](const RunEvents& events) { return RestoreSet(request, events); },
                                           std::move(view), [this, something](RunResult result) {
                                               ShowRestoreResult(result, something);
@@ -147,7 +145,6 @@ private:
         view.totalProgress = ShowTotalProgress;
         form_.SwitchProgressState();
         form_.cancelNeedsConfirmation = false;
-        ResetCancel();
         bool started = StartBackgroundRun([indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
                                           std::move(view), [this](RunResult result) {
                                               ShowVerifyResult(result);

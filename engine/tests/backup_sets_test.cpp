@@ -355,11 +355,13 @@ TEST(DeleteFolderTree, ForGoodRemovesProtectedFilesAndSubFolders) {
         SetFileAttributesW(bv::Widen(tree + name).c_str(), attributes);
     }
     StatusLog status;
-    EXPECT_TRUE(bv::DeleteFolderTree(tree + "\\"));
+    bv::RunEvents events;
+    events.status = status.Sink();
+    EXPECT_TRUE(bv::DeleteFolderTree(tree + "\\", events).gone);
     EXPECT_FALSE(PathExists(tree));
     EXPECT_EQ(status.lines().front(), "Effacement de: " + tree + "\\");
     EXPECT_TRUE(status.Contains("Effacement de: " + tree + "\\sub"));
-    EXPECT_FALSE(bv::DeleteFolderTree(folder.path() + "absent"));
+    EXPECT_FALSE(bv::DeleteFolderTree(folder.path() + "absent", {}).gone);
 }
 
 TEST(DeleteFolderTree, WithTheRecyclePreferenceTheFolderGoesToTheTrash) {
@@ -372,7 +374,7 @@ TEST(DeleteFolderTree, WithTheRecyclePreferenceTheFolderGoesToTheTrash) {
     CreateDirectoryW(bv::Widen(tree).c_str(), nullptr);
     WriteFileBytes(tree + "\\ro.txt", "ro");
     SetFileAttributesW(bv::Widen(tree + "\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_TRUE(bv::DeleteFolderTree(tree + "\\"));
+    EXPECT_TRUE(bv::DeleteFolderTree(tree + "\\", {}).gone);
     EXPECT_FALSE(PathExists(tree));
     EXPECT_EQ(ReadFileBytes(TrashFilesFolder() + name + "\\ro.txt"), "ro");
 }
@@ -389,7 +391,7 @@ TEST(DeleteFolderTree, NeverFollowsALinkToAFolder) {
     ASSERT_NE(link, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(link & FILE_ATTRIBUTE_REPARSE_POINT);
 
-    bool gone = bv::DeleteFolderTree(tree);
+    bool gone = bv::DeleteFolderTree(tree, {}).gone;
     EXPECT_EQ(ReadFileBytes(outside + "keep.txt"), "keep\n");
     EXPECT_FALSE(PathExists(tree + "plain.txt"));
     EXPECT_FALSE(PathExists(tree + "sub"));
@@ -406,7 +408,7 @@ TEST(DeleteFolderTree, TheRootOfADriveIsNeverTouched) {
     for (bool recycle : {false, true}) {
         RecyclePreference preference(recycle);
         for (const char* root : {"R:\\", "R:", "R:\\.\\", "R:\\sub\\..\\", "R:/sub/../", "\\\\?\\R:\\sub\\..\\"})
-            EXPECT_FALSE(bv::DeleteFolderTree(root)) << root;
+            EXPECT_FALSE(bv::DeleteFolderTree(root, {}).gone) << root;
         EXPECT_EQ(ReadFileBytes(fixture + "drive\\keep.txt"), "keep");
     }
 }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "engine/engine_callbacks.h"
 #include "engine/tests/scratch_folder.h"
 #include "win/text.h"
 
@@ -88,11 +87,12 @@ void WriteIndexFile(const std::string& path, const std::vector<std::string>& dir
     WriteFileBytes(path, text);
 }
 
-StatusLog::StatusLog() {
-    SetEngineCallbacks([this](const std::string& text) { lines_.push_back(text); }, [](int, int) {}, [](int, int) {});
+std::function<void(const std::string& text)> StatusLog::Sink() {
+    return [this](const std::string& text) {
+        lines_.push_back(text);
+        if (onLine) onLine(text);
+    };
 }
-
-StatusLog::~StatusLog() { SetEngineCallbacks(nullptr, nullptr, nullptr); }
 
 bool StatusLog::Contains(const std::string& prefix) const {
     for (const auto& line : lines_)

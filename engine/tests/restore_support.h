@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the backup set and restore tests: the folders the fixture script prepared, small
 // files, index files and the status lines the engine reports.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,14 @@ void WriteIndexFile(const std::string& path, const std::vector<std::string>& dir
                     const std::vector<std::string>& keys, const std::string& name = "Sauvegarde-Brimvault",
                     const std::string& date = "14/12/2008 13:40:05");
 
-// Sets engine callbacks that record every status line; the step and total bars are ignored.
+// Records every status line of a run: hand Sink() to the run's events.
 class StatusLog {
 public:
-    StatusLog();
-    ~StatusLog();
+    std::function<void(const std::string& text)> Sink();
     std::vector<std::string> lines() const { return lines_; }
     bool Contains(const std::string& prefix) const;
+    // Called with each line once it is recorded (a test may cancel the run there).
+    std::function<void(const std::string& text)> onLine;
 
 private:
     std::vector<std::string> lines_;

@@ -1,7 +1,6 @@
 // Restoring backup sets under Wine: archives made by the archive engine, keys through reg.exe.
 #include "engine/backup_restore.h"
 #include "engine/backup_sets.h"
-#include "engine/engine_callbacks.h"
 #include "engine/recycle_bin.h"
 #include "engine/registry_tool.h"
 #include "shell/restore_report.h"
@@ -89,8 +88,8 @@ protected:
         bv::RestoreRequest request{indexPath, {cleanFolders, overwriteFiles, cleanKeys, overwriteKeys}, {}};
         bv::RestorePlan plan = bv::PlanRestore(request);
         bv::RunEvents events;
-        events.status = bv::Callbacks().status;
-        events.cancelRequested = [] { return bv::CancelRequested(); };
+        events.status = status.Sink();
+        events.cancelRequested = [this] { return cancel; };
         events.fileSkipped = skipped;
         BoxAnswerer boxes(IDOK);
         result = bv::RestoreSet(request, events);
@@ -106,6 +105,7 @@ protected:
         return size_t(std::count_if(result.problems.begin(), result.problems.end(), [&](auto& p) { return p.kind == kind; }));
     }
     StatusLog status;
+    bool cancel = false;  // the user's cancel, read by the run between items
     bv::RunResult result;
     std::function<void(const std::string&)> skipped;
 };
@@ -353,13 +353,11 @@ TEST_F(Restore, CancelDuringTheKeysStopsBeforeTheNextOneWithoutFinalMessage) {
     }
     set.Index({}, {"S-10=" + first.path(), "S-11=" + second.path()});
     // The user cancels while the first key is imported.
-    bv::SetEngineCallbacks([](const std::string& text) { if (text.rfind("Restoration clef: ", 0) == 0) bv::RequestCancel(); },
-                           [](int, int) {}, [](int, int) {});
+    status.onLine = [this](const std::string& text) { if (text.rfind("Restoration clef: ", 0) == 0) cancel = true; };
     auto boxes = Run(set, false, false, false, false);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(KeyExists(first.subKey()));
     EXPECT_FALSE(KeyExists(second.subKey()));
-    bv::ResetCancel();
 }
 
 TEST_F(Restore, MissingOrEmptyIndex) {
@@ -607,7 +605,7 @@ TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
         auto check = c.arrange(set, folders.source.path(), index);
         if (index.empty()) index = set.IndexPath();
         bv::RunEvents events;
-        events.status = bv::Callbacks().status;
+        events.status = status.Sink();
         result = bv::RestoreSet({index, {c.cleanFolders, true, c.cleanKeys, true}, {}}, events);
         check(result);
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/engine_callbacks.h"
+#include "shell/background_run.h"
 #include "shell/main_window.h"
 #include "shell/resource.h"
 #include "win/text.h"
@@ -44,6 +44,45 @@ private:
     std::thread worker_;
     std::string text_;
     std::atomic<bool> seen_{false};
+};
+
+// A run on a worker thread that goes on until it is cancelled (10 s at most), as a long backup
+// or restore does.
+class WaitingRun {
+public:
+    WaitingRun() {
+        started_ = bv::StartBackgroundRun(
+            [](const bv::RunEvents& events) {
+                for (int i = 0; i < 1000 && !events.Cancelled(); ++i) Sleep(10);
+                bv::RunResult result;
+                result.outcome = events.Cancelled() ? bv::RunOutcome::Cancelled : bv::RunOutcome::Done;
+                return result;
+            },
+            {}, [this](bv::RunResult result) {
+                outcome_ = result.outcome;
+                ended_ = true;
+            });
+    }
+    ~WaitingRun() {
+        if (!ended_) bv::CancelBackgroundRun();
+        Ended(15000);
+    }
+    bool started() const { return started_; }
+    // Processes this thread's messages until the run has ended or `ms` have passed.
+    bool Ended(DWORD ms) {
+        for (DWORD start = GetTickCount(); !ended_ && GetTickCount() - start < ms;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            Sleep(5);
+        }
+        return ended_;
+    }
+    bv::RunOutcome outcome() const { return outcome_; }
+
+private:
+    bool started_ = false;
+    bool ended_ = false;
+    bv::RunOutcome outcome_ = bv::RunOutcome::Done;
 };
 
 class MainWindow : public ::testing::Test {
@@ -140,19 +179,21 @@ TEST_F(MainWindow, ProgressWithMaximumZeroKeepsTheScale) {
 }
 
 TEST_F(MainWindow, CancelDuringBackupAsksNothing) {
-    bv::ResetCancel();
+    WaitingRun run;
+    ASSERT_TRUE(run.started());
     form->SetActivePageIndex(0);
     form->SwitchProgressState();
     form->CancelClicked();
-    EXPECT_TRUE(bv::CancelRequested());
     EXPECT_EQ(form->Text(IDC_lStatus), "Annulation en cours...");
     EXPECT_FALSE(IsWindowEnabled(Item(IDC_btCancel)));
+    ASSERT_TRUE(run.Ended(5000)) << "the run was not told to stop";
+    EXPECT_EQ(run.outcome(), bv::RunOutcome::Cancelled);
     form->SwitchProgressState();
-    bv::ResetCancel();
 }
 
 TEST_F(MainWindow, CancelDuringRestoreAsksFirst) {
-    bv::ResetCancel();
+    WaitingRun run;
+    ASSERT_TRUE(run.started());
     form->SetActivePageIndex(1);
     form->SwitchProgressState();
     {
@@ -161,17 +202,17 @@ TEST_F(MainWindow, CancelDuringRestoreAsksFirst) {
         std::string text = no.Finish();
         EXPECT_EQ(text.rfind("Êtes-vous sûrs de vouloir annuler la restauration?", 0), 0u) << text;
     }
-    EXPECT_FALSE(bv::CancelRequested());
+    EXPECT_FALSE(run.Ended(300)) << "No stopped the run";
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_btCancel)));
     {
         BoxAnswer yes(L"Confirmation", IDYES);
         form->CancelClicked();
         yes.Finish();
     }
-    EXPECT_TRUE(bv::CancelRequested());
     EXPECT_EQ(form->Text(IDC_lStatus), "Annulation en cours...");
+    ASSERT_TRUE(run.Ended(5000)) << "Yes did not stop the run";
+    EXPECT_EQ(run.outcome(), bv::RunOutcome::Cancelled);
     form->SwitchProgressState();
-    bv::ResetCancel();
 }
 
 }  // namespace
