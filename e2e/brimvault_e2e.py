@@ -645,6 +645,19 @@ class Session:
         return subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout,
                               input=input, text=True, encoding="utf-8", errors="replace")
 
+    def reg_values(self, key, *options):
+        """{value name: data} of a key as `reg query` lists it (options such as "/reg:64" go
+        along); None when the key does not exist."""
+        out = self.wine("reg", "query", key, *options)
+        if out.returncode != 0:
+            return None
+        values = {}
+        for line in out.stdout.replace("\r", "").split("\n"):
+            if line.startswith("    ") and "    REG_" in line:
+                name, rest = line.strip().split("    ", 1)
+                values[name] = rest.split("    ", 1)[1] if "    " in rest else ""
+        return values
+
     def run_program(self, exe, *args, timeout=300):
         """Runs a program of the prefix with arguments, as a script would; (exit code, output with
         LF line ends). Output goes to a file, not a pipe: a Wine service started on the way would

@@ -60,15 +60,7 @@ class FrenchWindowsTest(unittest.TestCase):
 
     def key_in_view(self, view):
         """{value name: data} of the key in one registry view ("64" or "32"), None when absent."""
-        out = self.reg("query", KEY, "/reg:" + view)
-        if out.returncode != 0:
-            return None
-        values = {}
-        for line in out.stdout.replace("\r", "").split("\n"):
-            if line.startswith("    ") and "    REG_" in line:
-                name, rest = line.strip().split("    ", 1)
-                values[name] = rest.split("    ", 1)[1]
-        return values
+        return self.session.reg_values(KEY, "/reg:" + view)
 
     def answer(self, app, caption, buttons, button):
         box = app.wait_message_box(timeout=180)

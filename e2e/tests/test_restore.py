@@ -95,18 +95,6 @@ class RestoreTest(unittest.TestCase):
             self.assertEqual(result.returncode, 0, result.stderr)
         return result
 
-    def reg_values(self, key):
-        """{value name: data} of one key, None when the key does not exist."""
-        out = self.wine("reg", "query", key, check=False)
-        if out.returncode != 0:
-            return None
-        values = {}
-        for line in out.stdout.replace("\r", "").split("\n"):
-            if line.startswith("    ") and "    REG_" in line:
-                name, rest = line.strip().split("    ", 1)
-                values[name] = rest.split("    ", 1)[1] if "    " in rest else ""
-        return values
-
     def key_exists(self, key):
         return self.wine("reg", "query", key, check=False).returncode == 0
 
@@ -249,7 +237,7 @@ class RestoreTest(unittest.TestCase):
         self.assertEqual(read(os.path.join(first, "a.txt")), "changé a")
         self.assertEqual(read(os.path.join(first, "sous", "b.txt")), "original b")
         self.assertTrue(os.path.exists(os.path.join(first, "extra.txt")))
-        self.assertEqual(self.reg_values(key), {"A": "deux", "Extra": "en trop"})
+        self.assertEqual(self.session.reg_values(key), {"A": "deux", "Extra": "en trop"})
         self.assertTrue(self.key_exists(key + "\\Extra sous"))
 
         # 2. Every option off and every file present: nothing extracted, each archive is reported.
@@ -264,9 +252,9 @@ class RestoreTest(unittest.TestCase):
         for name, text in originals.items():
             self.assertEqual(read(os.path.join(first, name)), text, name)
         self.assertTrue(os.path.exists(os.path.join(first, "extra.txt")))
-        self.assertEqual(self.reg_values(key), {"A": "un", "Extra": "en trop"})
+        self.assertEqual(self.session.reg_values(key), {"A": "un", "Extra": "en trop"})
         self.assertTrue(self.key_exists(key + "\\Extra sous"))
-        self.assertEqual(self.reg_values(key + "\\Sous"), {"V": "x"})
+        self.assertEqual(self.session.reg_values(key + "\\Sous"), {"V": "x"})
 
         # 4. Clean folders and keys, overwrite off: the folder and the key become the saved ones.
         change_everything()
@@ -277,10 +265,10 @@ class RestoreTest(unittest.TestCase):
         self.assertEqual(got, sorted(originals))
         for name, text in originals.items():
             self.assertEqual(read(os.path.join(first, name)), text, name)
-        self.assertEqual(self.reg_values(key), {"A": "un"})
+        self.assertEqual(self.session.reg_values(key), {"A": "un"})
         self.assertFalse(self.key_exists(key + "\\Extra sous"))
-        self.assertEqual(self.reg_values(key + "\\Sous"), {"V": "x"})
-        self.assertEqual(self.reg_values(other_key), {"B": "b"})
+        self.assertEqual(self.session.reg_values(key + "\\Sous"), {"V": "x"})
+        self.assertEqual(self.session.reg_values(other_key), {"B": "b"})
 
         # Two more sets; showing the tab lists all three without a word.
         self.make_set(app, f"{TAG}Beta")

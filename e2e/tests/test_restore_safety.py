@@ -44,17 +44,6 @@ class RestoreSafetyTest(unittest.TestCase):
         cls.session.wine("reg", "delete", KEY, "/f")
         cls.session.stop()
 
-    def reg_values(self, key):
-        out = self.session.wine("reg", "query", key)
-        if out.returncode != 0:
-            return None
-        values = {}
-        for line in out.stdout.replace("\r", "").split("\n"):
-            if line.startswith("    ") and "    REG_" in line:
-                name, rest = line.strip().split("    ", 1)
-                values[name] = rest.split("    ", 1)[1] if "    " in rest else ""
-        return values
-
     def test_backups_kept_inside_the_saved_folder(self):
         docs = os.path.join(self.session.work_dir, "Docs")
         backups = os.path.join(docs, "Sauvegardes")
@@ -123,7 +112,7 @@ class RestoreSafetyTest(unittest.TestCase):
         for name, text in saved.items():
             self.assertEqual(read(os.path.join(docs, name)), text, name)
         self.assertEqual(read(os.path.join(docs, "nouveau.txt")), "nouveau")
-        self.assertEqual(self.reg_values(KEY), {"A": "un"})
+        self.assertEqual(self.session.reg_values(KEY), {"A": "un"})
         self.assertEqual(app.close(), 0)
 
     def test_restore_that_cannot_fit_leaves_the_drive_as_it_was(self):
