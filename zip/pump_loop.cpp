@@ -28,6 +28,11 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
     bool finished = false;
     std::string failure;
 
+    // A cancel or hold asked before the start counts at once: the job writes nothing first.
+    if (callbacks.cancelRequested && callbacks.cancelRequested()) {
+        control.cancelled = true;
+        control.stop = true;
+    }
     if (callbacks.holdRequested) control.held = callbacks.holdRequested();
     std::thread worker([&] {
         try {

@@ -295,11 +295,12 @@ TEST(Cancel, StopsAddAndExtractAndRemovesThePartialArchive) {
 
     ASSERT_TRUE(AddFolder(scratch.utf8("src"), archive, 1, "").ok);
     ASSERT_TRUE(fs::create_directories(scratch.path("dst")));
+    // Cancelled before it starts: nothing at all is written.
     ExtractResult r = ExtractAll(archive, scratch.utf8("dst"), false, cancelAtOnce);
     EXPECT_TRUE(r.cancelled);
-    EXPECT_LT(r.extracted, 8);
-    for (auto& item : fs::directory_iterator(scratch.path("dst")))  // no half-written file stays
-        EXPECT_EQ(item.path().extension(), ".txt") << Utf8Of(item.path());
+    EXPECT_EQ(r.extracted, 0);
+    for (auto& item : fs::directory_iterator(scratch.path("dst")))
+        ADD_FAILURE() << "written: " << Utf8Of(item.path());
 }
 
 }  // namespace
