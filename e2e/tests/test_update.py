@@ -157,6 +157,12 @@ class UpdateTest(unittest.TestCase):
                 app.window.close(timeout=5)
         for win in self.session.windows(title=UPDATER_TITLE):
             e2e.Window(self.session, win["hwnd"]).close(timeout=5)
+        # A program still ending could clear TEMP while the next test plants files there.
+        for app in self.apps:
+            try:
+                app.program.wait(10)
+            except TimeoutError:
+                app.program.kill()
         for holder in self.holders:
             if holder.poll() is None:
                 holder.stdin.write(b"go\n")
