@@ -28,12 +28,16 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
     bool finished = false;
     std::string failure;
 
-    // A cancel or hold asked before the start counts at once: the job writes nothing first.
-    if (callbacks.cancelRequested && callbacks.cancelRequested()) {
-        control.cancelled = true;
-        control.stop = true;
-    }
-    if (callbacks.holdRequested) control.held = callbacks.holdRequested();
+    // The caller's cancel and hold, asked at every tick and once before the start: a job
+    // cancelled already writes nothing.
+    auto askCaller = [&] {
+        if (callbacks.cancelRequested && !control.cancelled && callbacks.cancelRequested()) {
+            control.cancelled = true;
+            control.stop = true;
+        }
+        if (callbacks.holdRequested) control.held = callbacks.holdRequested();
+    };
+    askCaller();
     std::thread worker([&] {
         try {
             job();
@@ -65,11 +69,7 @@ std::string RunWhilePumping(JobControl& control, const Callbacks& callbacks, con
                 std::unique_lock lock(mutex);
                 if (ended.wait_for(lock, kPumpInterval, [&] { return finished; })) break;
             }
-            if (callbacks.cancelRequested && !control.cancelled && callbacks.cancelRequested()) {
-                control.cancelled = true;
-                control.stop = true;
-            }
-            if (callbacks.holdRequested) control.held = callbacks.holdRequested();
+            askCaller();
             report();
             if (callbacks.pump) callbacks.pump();
         }

@@ -1,7 +1,8 @@
 // ExtractAll: unpacks an archive below a base folder on several threads. Entries are handed
 // out in archive order, in runs of neighbours; each thread reads the archive through its own
-// handle and read window, and writes through its own chain of held folders (open_folder.h). An entry whose name came
-// before waits for a second round on one thread, so entries of one name keep archive order.
+// handle and read window, and writes through its own chain of held folders (open_folder.h).
+// An entry whose name came before waits for a second round on one thread, so entries of one
+// name keep archive order.
 #include "entry_names.h"
 #include "file_system.h"
 #include "open_folder.h"
