@@ -62,6 +62,9 @@ measure() {
 
 if [ "$wine" != 1 ]; then
   export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  # Wine's data folder is the benchmark's own, never the user's.
+  export XDG_DATA_HOME="$out/wine-data"
+  mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
   [ -d "$WINEPREFIX" ] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
   wineserver -p   # one server for every run: no start-up of its own in the figures
   wine "$win/bench/floor_write.exe" > /dev/null 2>&1 || true

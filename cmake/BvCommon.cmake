@@ -7,6 +7,7 @@ if(WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
   # Runs Windows test programs under Wine in a prefix of this build folder.
   set(BV_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  set(BV_WINE_DATA_HOME "${CMAKE_BINARY_DIR}/wine-data")
   configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

@@ -120,9 +120,24 @@ def map_small_drive(test, session, name, size="3m", letter="q"):
     return mount_point
 
 
+def make_data_home(folder):
+    """Makes a fresh XDG data folder for Wine at `folder`, with the desktop trash that Wine's
+    recycle bin fills (Trash/files, Trash/info): Wine deletes for good when they cannot be made.
+    Returns the folder."""
+    if os.path.exists(folder):
+        shutil.rmtree(folder)
+    for part in ("files", "info"):
+        os.makedirs(os.path.join(folder, "Trash", part))
+    return folder
+
+
 def make_prefix(prefix, fresh=False):
     """Creates the Wine prefix (removing an old one first when fresh) and waits until it is ready."""
-    env = dict(os.environ, WINEPREFIX=prefix, **WINE_ENV)
+    # Wine gets a data folder of its own beside the prefix, never the user's.
+    data = prefix.rstrip("/") + "-data"
+    if fresh or not os.path.isdir(os.path.join(data, "Trash", "files")):
+        make_data_home(data)
+    env = dict(os.environ, WINEPREFIX=prefix, XDG_DATA_HOME=data, **WINE_ENV)
     if fresh and os.path.exists(prefix):
         subprocess.run(["wineserver", "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         shutil.rmtree(prefix)
@@ -498,6 +513,7 @@ class Session:
         self.driver = None
         self._answers = queue.Queue()
         self.env = None
+        self.data_home = None
 
     # --- life ---
     def __enter__(self):
@@ -513,7 +529,9 @@ class Session:
             shutil.rmtree(self.work_dir)
         os.makedirs(self.work_dir)
         make_prefix(self.prefix)
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, **WINE_ENV)
+        # The programs' recycle bin and every other XDG data of Wine go into the test's own folder.
+        self.data_home = make_data_home(os.path.join(self.work_dir, "xdg-data"))
+        self.env = dict(os.environ, WINEPREFIX=self.prefix, XDG_DATA_HOME=self.data_home, **WINE_ENV)
         if not self.env.get("DISPLAY"):
             self.xvfb = Xvfb()
             self.env["DISPLAY"] = self.xvfb.display
@@ -673,6 +691,10 @@ class Session:
         """The Unix path of a Windows path of the prefix (through winepath)."""
         done = subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, text=True, timeout=60)
         return done.stdout.strip()
+
+    def trash_files(self):
+        """The Unix folder where the session's recycle bin puts deleted files (its own XDG trash)."""
+        return os.path.join(self.data_home, "Trash", "files")
 
     def temp_dir(self):
         """The Unix path of the prefix's %TEMP% folder (where the program writes its working files)."""

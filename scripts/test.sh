@@ -16,9 +16,14 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/check_imports.sh" "$top"/build/win32/shell/Brimvault.exe "$top"/build/win32/updater/Brimvault_updater.exe "$top"/build/win64/shell/Brimvault.exe "$top"/build/win64/updater/Brimvault_updater.exe
 win="$top/build/win64"
 export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# A fresh prefix for every run, so no state of an earlier run leaks in.
+# Wine's data folder (the desktop trash its recycle bin fills) is the build's own, never the
+# user's: the same folder the build's wine-run gives the test programs; the e2e tests make one
+# in each test's work folder.
+export XDG_DATA_HOME="$win/wine-data"
+# A fresh prefix and data folder for every run, so no state of an earlier run leaks in.
 wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$XDG_DATA_HOME"
+mkdir -p "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 wineboot -i >/dev/null 2>&1 || true
 # Unmanaged windows: with the window manager's, every closed box makes its owner's thread wait
 # up to two seconds for the X server (the e2e harness does the same in its prefix).

@@ -25,5 +25,6 @@ echo "$(md5sum "$data" | cut -d' ' -f1)  md5sum          $(awk -v m="$mib" -v t=
 win="${BV_BUILD_DIR:-$top/build}/win64"
 if [ -f "$win/CMakeCache.txt" ] && command -v wine >/dev/null; then
   cmake --build "$win" --target bv_md5_bench_win >/dev/null
-  WINEPREFIX="$win/wineprefix" WINEDEBUG=-all wine "$win/updater/md5/bv_md5_bench_win.exe" "Z:$data" 3 | sed 's/bv FileDigest/bv under Wine /'
+  # The build's wine-run: its own prefix and data folder, never the user's.
+  "$win/wine-run" "$win/updater/md5/bv_md5_bench_win.exe" "Z:$data" 3 | sed 's/bv FileDigest/bv under Wine /'
 fi

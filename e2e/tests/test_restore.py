@@ -36,14 +36,6 @@ def read(path):
         return f.read().decode("utf-8")
 
 
-def trash_files_folder():
-    """Where Wine's recycle bin puts files: the XDG trash of the Unix user."""
-    data = os.environ.get("XDG_DATA_HOME") or os.path.join(os.path.expanduser("~"), ".local", "share")
-    # Wine deletes for good when the data folder is missing.
-    os.makedirs(data, exist_ok=True)
-    return os.path.join(data, "Trash", "files")
-
-
 def index_entries(index_path, section):
     """(identifier, value) of one section of a backup index file, in file order."""
     entries, current = [], None
@@ -73,19 +65,6 @@ class RestoreTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.wine("reg", "delete", KEY_ROOT, "/f")
-        # What the tests sent to the trash.
-        trash = trash_files_folder()
-        if os.path.isdir(trash):
-            for name in os.listdir(trash):
-                if name.startswith(TAG):
-                    path = os.path.join(trash, name)
-                    if os.path.isdir(path) and not os.path.islink(path):
-                        shutil.rmtree(path)
-                    else:
-                        os.remove(path)
-                    info = os.path.join(trash, "..", "info", name + ".trashinfo")
-                    if os.path.exists(info):
-                        os.remove(info)
         cls.session.stop()
 
     # --- helpers ---
@@ -294,8 +273,9 @@ class RestoreTest(unittest.TestCase):
             self.answer(app, "Confirmation", "Êtes-vous sûrs de vouloir effacer la sauvegarde sélectionnée?", "yes")
             app.wait_idle()
 
-        # With the recycle bin on (the default), the files of the set arrive in the trash.
-        trash = trash_files_folder()
+        # With the recycle bin on (the default), the files of the set arrive in the trash (the
+        # session's own: Wine's recycle bin follows its XDG data folder).
+        trash = self.session.trash_files()
         beta = stem_of(f"{TAG}Beta")
         beta_files = files_of(beta)
         self.assertEqual(len(beta_files), 6)  # index, log, two archives, two exports

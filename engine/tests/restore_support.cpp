@@ -31,12 +31,10 @@ std::string FixtureFolder() {
 }
 
 std::string TrashFilesFolder() {
+    // The build's wine-run gives every test program a data folder of its own, trash made; never
+    // the user's.
     std::string data = Variable(L"XDG_DATA_HOME");
-    if (data.empty()) data = Variable(L"HOME") + "/.local/share";
-    std::string folder = WindowsPathOfUnix(data);
-    // Wine's trash gives up (and deletes for good) when the data folder is missing.
-    CreateDirectoryW(Widen(folder).c_str(), nullptr);
-    return folder + "Trash\\files\\";
+    return data.empty() ? std::string() : WindowsPathOfUnix(data) + "Trash\\files\\";
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
