@@ -50,9 +50,22 @@ bool IsRealFolder(const std::wstring& path) {
            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// An existing root may have been made by anyone: it gets the owner and the access list again.
-bool SecureExistingFolder(const std::wstring& path, const FolderSecurity& security) {
-    if (!IsRealFolder(path)) return false;
+void FreeLocal(PSECURITY_DESCRIPTOR descriptor) { LocalFree(descriptor); }
+using UniqueLocalDescriptor = UniqueResource<PSECURITY_DESCRIPTOR, nullptr, FreeLocal>;
+
+// An existing root may have been made by anyone: it is opened as it is (a link at its place is
+// not followed), used only when trusted, and then gets the owner and the access list again,
+// through the same handle.
+bool SecureExistingFolder(const std::wstring& path, const FolderSecurity& security, ReadOwnerFunction readOwner) {
+    UniqueFile folder(CreateFileW(path.c_str(), READ_CONTROL | WRITE_DAC | WRITE_OWNER | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!folder) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(folder.get(), &information)) return false;
+    UniqueLocalDescriptor found;
+    if (readOwner(folder.get(), found.put()) != ERROR_SUCCESS) return false;
+    if (!IsTrustedUpdateRoot(information.dwFileAttributes, found.get())) return false;
     PSID owner = nullptr;
     BOOL ownerDefaulted = FALSE;
     PACL dacl = nullptr;
@@ -60,11 +73,10 @@ bool SecureExistingFolder(const std::wstring& path, const FolderSecurity& securi
     if (!GetSecurityDescriptorOwner(security.get(), &owner, &ownerDefaulted) ||
         !GetSecurityDescriptorDacl(security.get(), &present, &dacl, &daclDefaulted) || !owner || !present)
         return false;
-    std::wstring name = path;
-    DWORD result = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
-                                         OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
-                                             PROTECTED_DACL_SECURITY_INFORMATION,
-                                         owner, nullptr, dacl, nullptr);
+    DWORD result = SetSecurityInfo(folder.get(), SE_FILE_OBJECT,
+                                   OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                       PROTECTED_DACL_SECURITY_INFORMATION,
+                                   owner, nullptr, dacl, nullptr);
     return result == ERROR_SUCCESS;
 }
 
@@ -127,6 +139,22 @@ FolderSecurity FolderSecurity::AdministratorsAndSystemOnly() {
     return result;
 }
 
+DWORD ReadFolderOwner(HANDLE folder, PSECURITY_DESCRIPTOR* descriptor) {
+    *descriptor = nullptr;
+    return GetSecurityInfo(folder, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr,
+                           descriptor);
+}
+
+bool IsTrustedUpdateRoot(DWORD attributes, PSECURITY_DESCRIPTOR descriptor) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !descriptor)
+        return false;
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || !owner || !IsValidSid(owner)) return false;
+    return IsWellKnownSid(owner, WinBuiltinAdministratorsSid) || IsWellKnownSid(owner, WinLocalSystemSid);
+}
+
 std::string SecurityDescriptorText(PSECURITY_DESCRIPTOR descriptor) {
     if (!descriptor) return {};
     LPWSTR text = nullptr;
@@ -150,7 +178,8 @@ std::string UpdateFoldersRoot() {
     return Narrow(root) + "\\Brimvault\\";
 }
 
-std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction createFolder) {
+std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction createFolder,
+                                  ReadOwnerFunction readOwner) {
     if (!EndsWithSeparator(root)) return {};
     FolderSecurity security = FolderSecurity::AdministratorsAndSystemOnly();
     if (!security) return {};
@@ -158,7 +187,7 @@ std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction 
 
     std::wstring rootPath = WithoutTrailingSeparator(Widen(root));
     if (!createFolder(rootPath.c_str(), &attributes)) {
-        if (GetLastError() != ERROR_ALREADY_EXISTS || !SecureExistingFolder(rootPath, security)) return {};
+        if (GetLastError() != ERROR_ALREADY_EXISTS || !SecureExistingFolder(rootPath, security, readOwner)) return {};
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::wstring name = FreshFolderName();

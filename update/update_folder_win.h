@@ -29,14 +29,27 @@ std::string SecurityDescriptorText(PSECURITY_DESCRIPTOR descriptor);
 // How a folder is made: CreateDirectoryW, or a stand-in of the tests.
 using CreateFolderFunction = BOOL(WINAPI*)(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
 
+// How the owner of an open folder is read: a descriptor holding at least its owner, allocated
+// with LocalAlloc (the caller frees it), and ERROR_SUCCESS; or an error code. ReadFolderOwner
+// asks the system (GetSecurityInfo); the tests stand in for a file system that keeps owners.
+using ReadOwnerFunction = DWORD (*)(HANDLE folder, PSECURITY_DESCRIPTOR* descriptor);
+DWORD ReadFolderOwner(HANDLE folder, PSECURITY_DESCRIPTOR* descriptor);
+
+// Whether a root found already there may hold update folders: a real folder (`attributes` as
+// read from the folder itself, without a reparse point: no link or junction to elsewhere) whose
+// owner in `descriptor` is Administrators or SYSTEM. Anyone else may have made it first (a
+// standard user can create folders in the program data folder) and could still change it.
+bool IsTrustedUpdateRoot(DWORD attributes, PSECURITY_DESCRIPTOR descriptor);
+
 // The program's own folder in the program data folder, with a trailing separator.
 std::string UpdateFoldersRoot();
 
 // Makes a fresh update folder below `root` (made first when missing; when it exists already,
-// it must be a real folder and gets the same owner and access list again). Every folder is
-// created with the descriptor above; an existing name is never reused. Returns the new
-// folder with a trailing separator, or empty when any step fails.
-std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction createFolder = CreateDirectoryW);
+// it is used only when IsTrustedUpdateRoot says so, and gets the same owner and access list
+// again). Every folder is created with the descriptor above; an existing name is never reused.
+// Returns the new folder with a trailing separator, or empty when any step fails.
+std::string MakeFreshUpdateFolder(const std::string& root, CreateFolderFunction createFolder = CreateDirectoryW,
+                                  ReadOwnerFunction readOwner = ReadFolderOwner);
 std::string MakeFreshUpdateFolder();
 
 // Removes the update folders left below `root` by earlier updates: each one whose updater

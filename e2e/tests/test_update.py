@@ -147,6 +147,10 @@ class UpdateTest(unittest.TestCase):
                 os.remove(path)
         for folder in self.update_folders():
             shutil.rmtree(folder)
+        # The program makes the root of its update folders itself, as the Administrators' own. One
+        # found already there is used only when Administrators or SYSTEM own it, and Wine keeps no
+        # owner (every folder reads back as the user's): each test starts without it.
+        shutil.rmtree(self.update_root, ignore_errors=True)
         self.publish("1.0.1.22")
         self.apps = []
         self.holders = []
