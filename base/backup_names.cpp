@@ -69,8 +69,26 @@ std::string ExportPathOfEntry(std::string_view index_path, std::string_view iden
 
 std::string StemOfIndexFile(std::string_view index_path) { return ChangeFileExt(ExtractFileName(index_path), ""); }
 
+bool IsDeviceName(std::string_view name) {
+  // Windows reads the name up to its first dot, less the blanks before that dot (or the
+  // trailing dots and blanks of a name without one).
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string lower;
+  for (const char c : base) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+    if (lower == device) return true;
+  }
+  if (lower.size() < 4 || (lower.compare(0, 3, "com") != 0 && lower.compare(0, 3, "lpt") != 0)) return false;
+  const std::string_view number = std::string_view(lower).substr(3);
+  if (number.size() == 1) return number[0] >= '0' && number[0] <= '9';
+  // The superscript digits, in UTF-8: U+00B9, U+00B2, U+00B3.
+  return number == "\xC2\xB9" || number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 bool IsUsableBackupName(std::string_view name) {
   if (name.empty()) return false;  // a set without a name is never listed, so never restored
+  if (IsDeviceName(name)) return false;
   for (const char c : name) {
     if (static_cast<unsigned char>(c) < 32 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
       return false;

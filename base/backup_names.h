@@ -43,10 +43,16 @@ std::string ExportPathOfEntry(std::string_view index_path, std::string_view iden
 // The stem of a set as readers take it: the index file name without its extension.
 std::string StemOfIndexFile(std::string_view index_path);
 
+// True for a name Windows keeps for a device, whatever follows it: CON, PRN, AUX, NUL, COM0 to
+// COM9, LPT0 to LPT9 (also with the superscript digits 1, 2 and 3), CONIN$ and CONOUT$, in any
+// case, alone or before an extension, with trailing dots or blanks ("nul.x", "Com1 .txt",
+// "CON."). A file so named opens the device instead.
+bool IsDeviceName(std::string_view name);
+
 // False for a backup name that cannot make a set that reads back: an empty one, one holding a
-// character a file name cannot contain (\ / : * ? " < > | or a control character),
-// or one that would change its index keys when read back ("=", a blank at either
-// end, a leading ";" or "[").
+// character a file name cannot contain (\ / : * ? " < > | or a control character), a device
+// name (IsDeviceName), or one that would change its index keys when read back ("=", a blank at
+// either end, a leading ";" or "[").
 bool IsUsableBackupName(std::string_view name);
 
 }  // namespace bv

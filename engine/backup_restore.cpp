@@ -34,6 +34,14 @@ namespace {
 
 using Kind = Problem::Kind;
 
+UINT WhyNotEmptied(DestinationVerdict verdict) {
+    switch (verdict) {
+    case DestinationVerdict::VolumeRoot: return IDS_DESTINATION_IS_ROOT;
+    case DestinationVerdict::HoldsBackups: return IDS_DESTINATION_HOLDS_BACKUPS;
+    default: return IDS_DESTINATION_UNDECIDED;
+    }
+}
+
 class Restorer {
 public:
     Restorer(const RestoreRequest& request, const RunEvents& events, RunResult& result)
@@ -94,9 +102,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         return;
     }
     if (options_.cleanFolders && !clean)
-        result_.Add(Kind::DestinationRefused, folder,
-                    LoadMsg(destination.verdict == DestinationVerdict::VolumeRoot ? IDS_DESTINATION_IS_ROOT
-                                                                                  : IDS_DESTINATION_HOLDS_BACKUPS));
+        result_.Add(Kind::DestinationRefused, folder, LoadMsg(WhyNotEmptied(destination.verdict)));
     if (!DirectoryExists(folder)) {
         if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
         events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));

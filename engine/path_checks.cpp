@@ -15,6 +15,18 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string FullPathOf(const std::string& path) {
+    if (path.empty()) return {};
+    const std::wstring wide = Widen(path);
+    DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return {};
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return {};
+    full.resize(length);
+    return Narrow(full);
+}
+
 bool ForceDirectories(const std::string& folder) {
     std::wstring path = Widen(folder);
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();

@@ -31,26 +31,33 @@ std::string FinalPathOf(const std::string& folder) {
     return AbsoluteFolderMeaning(Narrow(buffer)).value_or(std::string());
 }
 
-bool Holds(const std::string& destination, const std::string& backupFolder) {
-    if (backupFolder.empty()) return false;
-    if (IsSameOrInsideMeaning(backupFolder, destination)) return true;
+// True only when the system says the path is not there (not when it cannot look).
+bool IsMissing(const std::string& path) {
+    if (GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+enum class Holding { No, Yes, Unknown };
+
+// Whether emptying `destination` could remove the set kept in `backupFolder` (both absolute
+// forms): by their spellings first, then by what the system resolves them to. Unknown when the
+// set's folder is not known or either one that exists cannot be resolved.
+Holding HoldsSet(const std::string& destination, const std::string& backupFolder) {
+    if (backupFolder.empty()) return Holding::Unknown;
+    if (IsSameOrInsideMeaning(backupFolder, destination)) return Holding::Yes;
+    // A destination that is not there yet holds nothing to empty.
+    if (IsMissing(destination)) return Holding::No;
     std::string finalDestination = FinalPathOf(destination), finalBackups = FinalPathOf(backupFolder);
-    return !finalDestination.empty() && !finalBackups.empty() && IsSameOrInsideMeaning(finalBackups, finalDestination);
+    if (finalDestination.empty() || finalBackups.empty()) return Holding::Unknown;
+    return IsSameOrInsideMeaning(finalBackups, finalDestination) ? Holding::Yes : Holding::No;
 }
 
 }  // namespace
 
 std::string AbsoluteFolderOf(const std::string& path) {
     if (auto meaning = AbsoluteFolderMeaning(path)) return *meaning;
-    if (path.empty()) return {};
-    std::wstring wide = Widen(path);
-    DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return {};
-    std::wstring full(needed, L'\0');
-    DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return {};
-    full.resize(length);
-    return AbsoluteFolderMeaning(Narrow(full)).value_or(std::string());
+    return AbsoluteFolderMeaning(FullPathOf(path)).value_or(std::string());
 }
 
 Destination JudgeDestination(const std::string& text, const std::string& backupFolderText) {
@@ -58,9 +65,15 @@ Destination JudgeDestination(const std::string& text, const std::string& backupF
     auto meaning = AbsoluteFolderMeaning(text);
     if (!meaning) return destination;
     destination.folder = IsRootMeaning(*meaning) ? *meaning : *meaning + "\\";
-    if (IsVolumeRoot(*meaning)) destination.verdict = DestinationVerdict::VolumeRoot;
-    else if (Holds(*meaning, AbsoluteFolderOf(backupFolderText))) destination.verdict = DestinationVerdict::HoldsBackups;
-    else destination.verdict = DestinationVerdict::MayEmpty;
+    if (IsVolumeRoot(*meaning)) {
+        destination.verdict = DestinationVerdict::VolumeRoot;
+        return destination;
+    }
+    switch (HoldsSet(*meaning, AbsoluteFolderOf(backupFolderText))) {
+    case Holding::No: destination.verdict = DestinationVerdict::MayEmpty; break;
+    case Holding::Yes: destination.verdict = DestinationVerdict::HoldsBackups; break;
+    case Holding::Unknown: destination.verdict = DestinationVerdict::Undecided; break;
+    }
     return destination;
 }
 

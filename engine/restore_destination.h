@@ -10,6 +10,8 @@ enum class DestinationVerdict {
     MayEmpty,      // an ordinary folder
     VolumeRoot,    // a drive, share or mounted-volume root: restored, never emptied
     HoldsBackups,  // the folder holding the set being restored, or one above it: never emptied
+    Undecided,     // whether it holds the set cannot be told (the set's folder unknown or not
+                   // resolvable): restored, never emptied
     NotAbsolute,   // empty, relative or unreadable: neither emptied nor written
 };
 
@@ -19,7 +21,8 @@ struct Destination {
 };
 
 // `text`: the destination as the index file gives it. `backupFolder`: the folder of the index
-// file being restored (made absolute against the current folder when it is relative).
+// file being restored (made absolute against the current folder when it is relative; an empty
+// one is unknown, so no destination may be emptied).
 Destination JudgeDestination(const std::string& text, const std::string& backupFolder);
 
 // Bytes free to this user on the volume of `folder`, asked of its nearest level that exists

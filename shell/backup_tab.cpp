@@ -53,8 +53,9 @@ void MarkReachedLines(MainWindow& form, const RunResult& result) {
 void StartBackup(MainWindow& form) {
     std::string name = form.Text(IDC_eNameForSave);
     if (!IsUsableBackupName(name)) {
-        // Such a name would make file names that cannot exist; say so before anything is written.
-        ShowMessage(MsgKind::Error, LoadMsg(IDS_BAD_BACKUP_NAME));
+        // Such a name would make file names that cannot exist (or that open a device); say so
+        // before anything is written.
+        ShowMessage(MsgKind::Error, LoadMsg(IsDeviceName(name) ? IDS_DEVICE_BACKUP_NAME : IDS_BAD_BACKUP_NAME));
         return;
     }
     BackupRequest request;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/backup_names.h"
+
 namespace bv {
 
 namespace {
@@ -95,7 +97,11 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
                 return Bad(CommandError::MissingValue, argument);
             const std::string& value = arguments[++i];
             if (name == "settings") request.settingsFile = value;
-            else if (name == "name") request.name = value;
+            else if (name == "name") {
+                // A set so named would open the device instead of writing files.
+                if (IsDeviceName(value)) return Bad(CommandError::DeviceName, value);
+                request.name = value;
+            }
             else if (name == "dest") request.destination = value;
             else {
                 if (value.size() != 1 || value[0] < '0' || value[0] > '9') return Bad(CommandError::BadLevel, value);

@@ -26,6 +26,7 @@ enum class CommandError {
     Extra,             // subject: an argument too many (a second command, a second path)
     MissingArgument,   // subject: the command that needs its path
     NotForCommand,     // subject: the switch, other: the command
+    DeviceName,        // subject: the /name value, a name Windows keeps for a device
 };
 
 struct CommandRequest {

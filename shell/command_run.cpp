@@ -139,6 +139,21 @@ int RunVerify(const CommandRequest& request, HINSTANCE instance) {
     return ExitCodeOf(result.outcome);
 }
 
+// A path of the command line means what it means in the caller's current folder: each one is
+// made absolute before anything uses it, so no later step meets a relative one (a bare index
+// file name has no folder part to compare destinations with). One the system cannot make
+// absolute stays as given, and what uses it treats it as unknown.
+CommandRequest WithFullPaths(CommandRequest request) {
+    auto makeFull = [](std::string& path) {
+        std::string full = FullPathOf(path);
+        if (!full.empty()) path = full;
+    };
+    makeFull(request.path);
+    if (request.settingsFile) makeFull(*request.settingsFile);
+    if (request.destination) makeFull(*request.destination);
+    return request;
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments() {
@@ -161,6 +176,7 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::Extra: id = IDS_CMD_ERR_EXTRA; break;
     case CommandError::MissingArgument: id = IDS_CMD_ERR_MISSING_ARGUMENT; break;
     case CommandError::NotForCommand: id = IDS_CMD_ERR_NOT_FOR_COMMAND; break;
+    case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
     case CommandError::None: return {};
     }
     return FormatMsg(LoadMsg(IDS_CMD_BAD), {FormatMsg(LoadMsg(id), {request.subject, request.other})});
@@ -190,13 +206,14 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     backup.programVersion = ProgramVersionOrNothing();
     backup.settingsSource = settingsPath;
     if (!IsUsableBackupName(backup.name)) {
-        failure = LoadMsg(IDS_BAD_BACKUP_NAME);
+        failure = LoadMsg(IsDeviceName(backup.name) ? IDS_DEVICE_BACKUP_NAME : IDS_BAD_BACKUP_NAME);
         return false;
     }
     return true;
 }
 
-int RunCommandLine(const CommandRequest& request, HINSTANCE instance) {
+int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
+    const CommandRequest request = WithFullPaths(given);
     switch (request.kind) {
     case CommandKind::Help: return PrintUsage(0);
     case CommandKind::Bad:

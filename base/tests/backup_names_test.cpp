@@ -56,6 +56,20 @@ TEST(BackupNamesTest, UsableBackupNames) {
   }
 }
 
+TEST(BackupNamesTest, DeviceNamesInAnyCaseWithOrWithoutExtension) {
+  for (const char* device : {"CON", "con", "Prn", "AUX", "NUL", "NUL.x", "nul.tar.gz", "COM1", "com1", "COM9",
+                             "COM0", "LPT1", "LPT9.txt", "lpt5", "CON.", "CON..", "NUL ", "NUL .x", "com1 . txt",
+                             "CONIN$", "conout$.log", "COM\xC2\xB9", "lpt\xC2\xB3.txt"}) {
+    EXPECT_TRUE(IsDeviceName(device)) << device;
+    EXPECT_FALSE(IsUsableBackupName(device)) << device;
+  }
+  for (const char* name : {"CONSOLE", "CON-1", "NUL1", "COM", "COM10", "LPT", "LPTA", "xNUL", "x.CON", "AUXILIAIRE",
+                           "COM\xC2\xB4", "Nuit", "Connexions.zip", "Sauvegarde-Brimvault"}) {
+    EXPECT_FALSE(IsDeviceName(name)) << name;
+    EXPECT_TRUE(IsUsableBackupName(name)) << name;
+  }
+}
+
 TEST(ElapsedTimeTest, HoursMinutesSecondsWithDaysDropped) {
   using std::chrono::milliseconds;
   const struct {

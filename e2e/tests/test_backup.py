@@ -204,6 +204,28 @@ class BackupTest(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(dest, stem + "0.reg")))
         self.assertEqual(app.close(), 0)
 
+    def test_device_name_is_refused_before_anything_is_written(self):
+        folder = os.path.join(self.session.work_dir, "device-source")
+        write(os.path.join(folder, "a.txt"), "a")
+        dest = os.path.join(self.session.work_dir, "device-dest")
+        app = self.start()
+        app.ctl("IDC_PageControl").select_tab(0)
+        self.add_line(app, "IDC_eDirForAddToSaveList", "IDC_btAddDir", e2e.windows_path(folder))
+        app.ctl("IDC_eDirDestinationSave").set_text(e2e.windows_path(dest))
+        for name in ("NUL.x", "con", "COM1.txt", "Lpt9 . zip"):
+            with self.subTest(name=name):
+                app.ctl("IDC_eNameForSave").set_text(name)
+                self.run_backup(app)
+                box = app.wait_message_box(timeout=60)
+                self.assertEqual((box.caption, box.text),
+                                 ("Erreur", "Le nom de la sauvegarde ne peut pas être un nom de périphérique de Windows "
+                                            "(CON, PRN, AUX, NUL, COM1 à COM9, LPT1 à LPT9), avec ou sans extension."))
+                box.press("ok")
+                app.wait_idle()
+                self.assertFalse(os.path.exists(dest))
+        self.session.screenshot("device-name")
+        self.assertEqual(app.close(), 0)
+
     def test_cancel_during_the_second_folder_leaves_nothing(self):
         work = os.path.join(self.session.work_dir, "cancel")
         small = os.path.join(work, "petit")

@@ -312,6 +312,23 @@ class CommandLineTest(unittest.TestCase):
         code, out = self.run_program("/list", e2e.windows_path(os.path.join(self.session.work_dir, "nulle part")))
         self.assertEqual(code, 2, out)
 
+    def test_device_name_is_refused_at_once(self):
+        work = self.work("device")
+        folder = os.path.join(work, "f")
+        write(os.path.join(folder, "a.txt"), "a")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(folder)], [])
+        dest = os.path.join(work, "dest")
+        for name in ("NUL.x", "CON", "com1", "LPT9.txt", "Aux.", "prn.tar.gz"):
+            with self.subTest(name=name):
+                code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", name,
+                                             "/dest", e2e.windows_path(dest), "/quiet")
+                self.assertEqual(code, 4, out)
+                self.assertTrue(out.startswith(f'Ligne de commande incorrecte: "{name}" est un nom de périphérique '
+                                               "de Windows"), out)
+                self.assertIn("Utilisation:\n  Brimvault.exe /backup", out)
+                self.assertFalse(os.path.exists(dest))
+
     def test_command_line_backup_while_the_window_is_open(self):
         work = self.work("beside")
         folder = os.path.join(work, "f")

@@ -4,11 +4,14 @@ kept inside the very folder they save (D:\\Docs\\ saved into D:\\Docs\\Sauvegard
 with every clean option on leaves every set in place, says why the folder was not emptied,
 restores the folder over what is there and brings the key back. A folder whose archive would
 not fit on its drive (a small tmpfs mapped as Q:) is neither emptied nor written, and the
-message says how much room it needed.
+message says how much room it needed. From the command line, an index file named relative to
+the current folder (its bare name, .\\ or ..\\ from inside the set's folder) is the same file: a
+restore that empties folders leaves the folder holding the set alone.
 """
 
 import os
 import re
+import subprocess
 import sys
 import unittest
 import zipfile
@@ -114,6 +117,49 @@ class RestoreSafetyTest(unittest.TestCase):
         self.assertEqual(read(os.path.join(docs, "nouveau.txt")), "nouveau")
         self.assertEqual(self.session.reg_values(KEY), {"A": "un"})
         self.assertEqual(app.close(), 0)
+
+    def test_index_named_from_the_current_folder_on_the_command_line(self):
+        exe = self.session.copy_program(os.environ["BV_E2E_APP"], "cli")
+        work = os.path.join(self.session.work_dir, "Travail")
+        backups = os.path.join(work, "Backups")
+        stem = f"{TAG}W-0000000005"
+        saved = {"a.txt": "original a", os.path.join("sous", "b.txt"): "original b"}
+        os.makedirs(backups)
+        with zipfile.ZipFile(os.path.join(backups, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            for name, text in saved.items():
+                z.writestr(name.replace(os.sep, "/"), text)
+        write(os.path.join(backups, stem + ".ini"),
+              ("[Dirs]\r\n"
+               f"{stem}0={e2e.windows_path(work)}\\\r\n"
+               "\r\n[Keys]\r\n"
+               "\r\n[General]\r\nName=W\r\nDate=05/03/2026 10:00:00\r\n\r\n").encode("cp1252"))
+        def set_files():  # the set's own files; its log gets each restore's section
+            return {name: data for name, data in files_below(backups).items() if not name.endswith(".log")}
+
+        sets_before = set_files()
+        output = os.path.join(self.session.work_dir, "cli-output.txt")
+        for spelling in (stem + ".ini", ".\\" + stem + ".ini", "..\\Backups\\" + stem + ".ini"):
+            with self.subTest(index=spelling):
+                # Since the backup: a file changed, one added, one gone.
+                write(os.path.join(work, "a.txt"), "changé a")
+                write(os.path.join(work, "nouveau.txt"), "nouveau")
+                if os.path.exists(os.path.join(work, "sous", "b.txt")):
+                    os.remove(os.path.join(work, "sous", "b.txt"))
+                with open(output, "wb") as f:
+                    code = subprocess.run(["wine", exe, "/restore", spelling, "/cleandirs", "/quiet"],
+                                          env=self.session.env, cwd=backups, stdin=subprocess.DEVNULL, stdout=f,
+                                          stderr=subprocess.DEVNULL, timeout=300).returncode
+                with open(output, "rb") as f:
+                    out = f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+                # The folder holding the set is restored into, not emptied; the set stays whole.
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"{e2e.windows_path(work)}\\: contient le dossier des sauvegardes, "
+                              "restauré sans être vidé", out)
+                self.assertEqual(set_files(), sets_before)
+                self.assertEqual(read(os.path.join(work, "a.txt")), "changé a")
+                self.assertEqual(read(os.path.join(work, "nouveau.txt")), "nouveau")
+                self.assertEqual(read(os.path.join(work, "sous", "b.txt")), "original b")
+                self.assertEqual(os.listdir(self.session.trash_files()), [])
 
     def test_restore_that_cannot_fit_leaves_the_drive_as_it_was(self):
         drive = e2e.map_small_drive(self, self.session, "petit-disque", size="3m")

@@ -451,6 +451,39 @@ std::function<void(const bv::RunResult&)> SpoiltArchive(BackupSet& set, const st
     };
 }
 
+// D:\Work\ saved into D:\Work\Backups\, restored with the index named from the current folder
+// `from` (below the saved folder) as `spelling`: whatever the spelling, the folder holding the
+// set is restored into, never emptied.
+std::function<void(const bv::RunResult&)> IndexNamedFromCurrentFolder(const std::string& from, const std::string& spelling,
+                                                                     std::string& index) {
+    auto work = std::make_shared<ScratchFolder>("bv restore work");
+    const std::string backups = work->path() + "Backups\\";
+    WriteFileBytes(work->path() + "a.txt", "new a");
+    ScratchFolder elsewhere("bv restore work zip");
+    auto made = bv::zip::AddFolder(work->path(), elsewhere.path() + "work.zip", 6, "");
+    EXPECT_TRUE(made.ok) << made.error;
+    CreateDirectoryW(bv::Widen(backups).c_str(), nullptr);
+    auto set = std::make_shared<BackupSet>(backups);
+    EXPECT_TRUE(MoveFileW(bv::Widen(elsewhere.path() + "work.zip").c_str(), bv::Widen(set->Archive(0)).c_str()));
+    set->Index({"S-10=" + work->path()}, {});
+    WriteFileBytes(work->path() + "a.txt", "changed a");
+    WriteFileBytes(work->path() + "mine.txt", "mine");
+    auto setFiles = FilesBelow(backups);
+    SetCurrentDirectoryW(bv::Widen(work->path() + from).c_str());
+    index = spelling;
+    return [work, set, setFiles, backups](const bv::RunResult& result) {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        SetCurrentDirectoryW(temp);
+        EXPECT_EQ(FilesBelow(backups), setFiles);
+        EXPECT_EQ(ReadFileBytes(work->path() + "mine.txt"), "mine");
+        EXPECT_EQ(ReadFileBytes(work->path() + "a.txt"), "new a");
+        ASSERT_EQ(result.problems.size(), 1u);
+        EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::DestinationRefused);
+        EXPECT_EQ(result.problems[0].item, work->path());
+    };
+}
+
 TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
     if (FixtureFolder().empty()) GTEST_SKIP() << "needs restore_fixture.sh";
     ASSERT_TRUE(IsFolder("Q:\\")) << "drive Q: of the fixture";
@@ -514,6 +547,18 @@ TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
                  ASSERT_TRUE(after.count(L"\\|v"));
                  EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(after[L"\\|v"].data.data())), L"saved");
              };
+         }},
+        {"index by its bare name from the set's folder", true, false,
+         [](BackupSet&, const std::string&, std::string& index) {
+             return IndexNamedFromCurrentFolder("Backups", "S-1.ini", index);
+         }},
+        {"index as .\\ from the set's folder", true, false,
+         [](BackupSet&, const std::string&, std::string& index) {
+             return IndexNamedFromCurrentFolder("Backups", ".\\S-1.ini", index);
+         }},
+        {"index as ..\\Backups\\ from the set's folder", true, false,
+         [](BackupSet&, const std::string&, std::string& index) {
+             return IndexNamedFromCurrentFolder("Backups", "..\\Backups\\S-1.ini", index);
          }},
         {"truncated archive", true, false,
          [](BackupSet& set, const std::string& source, std::string&) {

@@ -84,6 +84,10 @@ TEST(CommandLine, BadCommandLinesSayWhy) {
         {{"/restore", "a.ini", "/dest", "C:\\"}, CommandError::NotForCommand, "/dest"},
         {{"/list", "C:\\", "/quiet"}, CommandError::NotForCommand, "/quiet"},
         {{"/verify", "a.ini", "/overwritefiles"}, CommandError::NotForCommand, "/overwritefiles"},
+        {{"/backup", "/name", "NUL.x"}, CommandError::DeviceName, "NUL.x"},
+        {{"/backup", "/name", "con"}, CommandError::DeviceName, "con"},
+        {{"/backup", "/name", "Lpt9.txt", "/quiet"}, CommandError::DeviceName, "Lpt9.txt"},
+        {{"/backup", "/name", "COM1. "}, CommandError::DeviceName, "COM1. "},
     };
     for (const Case& c : cases) {
         auto r = bv::ParseCommandLine(c.args);
@@ -95,6 +99,9 @@ TEST(CommandLine, BadCommandLinesSayWhy) {
               "Ligne de commande incorrecte: niveau de compression incorrect \"12\" (de 0 à 9)");
     EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/cleandirs"})),
               "Ligne de commande incorrecte: l'option \"/cleandirs\" ne va pas avec \"/backup\"");
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/name", "NUL.x"})),
+              "Ligne de commande incorrecte: \"NUL.x\" est un nom de périphérique de Windows (CON, PRN, AUX, NUL, "
+              "COM1 à COM9, LPT1 à LPT9), pas un nom de sauvegarde");
 }
 
 TEST(CommandLineBackup, ListsAndValuesComeFromTheSettingsFileUnlessGiven) {
