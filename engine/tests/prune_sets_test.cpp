@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/recycle_bin.h"
+#include "engine/tests/restore_support.h"
 #include "engine/tests/scratch_folder.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -139,10 +140,19 @@ TEST_F(PruneSetsTest, OnlyTheOwnNamesOfASetTheRulesLetGoAreRemoved) {
 
 TEST_F(PruneSetsTest, TheRecycleBinTakesTheFilesWhenThePreferenceSaysSo) {
     bv::SetUseRecycleBin(true);
+    const std::string trash = TrashFilesFolder();
+    WriteFileBytes(folder_ + "S-30000.zip", "held no more");
     bv::PruneResult result = Prune(false);
     EXPECT_EQ(result.removed, 2);
-    for (const char* gone : {"S-1000.ini", "S-1000.log", "S-10000.zip", "S-10001.reg", "S-3000.ini", "S-30000.zip"})
+    for (const char* gone : {"S-1000.ini", "S-1000.log", "S-10000.zip", "S-10001.reg", "S-3000.ini", "S-30000.zip"}) {
         EXPECT_EQ(GetFileAttributesW(bv::Widen(folder_ + gone).c_str()), INVALID_FILE_ATTRIBUTES) << gone;
+        EXPECT_TRUE(PathExists(trash + gone)) << gone;
+    }
+    EXPECT_EQ(ReadFileBytes(trash + "S-30000.zip"), "held no more");
+    for (const char* gone : {"S-1000.ini", "S-1000.log", "S-10000.zip", "S-10001.reg", "S-3000.ini", "S-30000.zip"}) {
+        DeleteFileW(bv::Widen(trash + gone).c_str());
+        DeleteFileW(bv::Widen(trash + "..\\info\\" + gone + ".trashinfo").c_str());
+    }
 }
 
 TEST_F(PruneSetsTest, NoSetOfThatName) {
