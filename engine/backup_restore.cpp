@@ -25,6 +25,7 @@
 #include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
+#include "win/unique_handle.h"
 #include "zip/zip_engine.h"
 #include "zip/zip_verify.h"
 
@@ -171,6 +172,10 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
         result.outcome = RunOutcome::Failed;
         return finish();
     }
+    // Held open, not to be deleted, for as long as the restore reads the set: the retention
+    // rules of another run leave a held set alone.
+    UniqueFile hold(CreateFileW(Widen(request.indexPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
     IniDocument index = IniDocument::Open(request.indexPath);
     const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);

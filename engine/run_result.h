@@ -79,6 +79,10 @@ struct RunResult {
     std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)
     std::string indexPath;          // the set's index file, once written
     std::string logPath;            // the set's log, once written
+    // Old sets removed by the retention rules after the set was written.
+    bool pruned = false;            // the rules ran
+    int setsRemoved = 0;
+    std::uint64_t bytesFreed = 0;
 
     void Add(Problem::Kind kind, std::string item, std::string detail = {}) {
         problems.push_back({std::move(item), kind, std::move(detail)});

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/elapsed_time.h"
+#include "engine/prune_sets.h"
 #include "shell/backup_msg.h"
 #include "shell/verify_msg.h"
 #include "shell/verify_report.h"
@@ -46,7 +47,9 @@ void ShowBackupResult(const RunResult& result) {
     }
     if (!result.indexPath.empty()) {
         auto elapsed = std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000));
-        ShowMessage(MsgKind::Information, FormatMsg(LoadMsg(IDS_BACKUP_DONE), {ElapsedTimeText(elapsed)}));
+        std::string text = FormatMsg(LoadMsg(IDS_BACKUP_DONE), {ElapsedTimeText(elapsed)});
+        if (result.pruned) text += "\r\n" + PruneSummaryText(result.setsRemoved, result.bytesFreed);
+        ShowMessage(MsgKind::Information, text);
     }
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "base/backup_names.h"
+#include "engine/backup_retention.h"
 #include "engine/create_backup.h"
+#include "engine/retention_msg.h"
 #include "engine/path_checks.h"
 #include "shell/background_run.h"
 #include "shell/backup_msg.h"
@@ -14,6 +16,7 @@
 #include "shell/main_window.h"
 #include "shell/program_version.h"
 #include "shell/resource.h"
+#include "shell/retention_options.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
 #include "win/win_msg.h"
@@ -69,6 +72,11 @@ void StartBackup(MainWindow& form) {
     request.settingsSource = "Brimvault";
     request.verify = form.Checked(IDC_cbVerifySave);
     if (request.folders.empty() && request.keys.empty()) return;
+    RetentionRules rules;
+    if (auto wrong = RetentionRulesFromWindow(form, rules)) {
+        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_KEEP_BAD_CONTROL), {wrong->label, wrong->value}));
+        return;
+    }
 
     RunView view;
     view.status = ShowStatus;
@@ -76,7 +84,9 @@ void StartBackup(MainWindow& form) {
     view.totalProgress = ShowTotalProgress;
     view.fileLimit = AskFileLimit;
     form.SwitchProgressState();
-    bool started = StartBackgroundRun([request](const RunEvents& events) { return CreateBackup(request, events); },
+    bool started = StartBackgroundRun([request, rules](const RunEvents& events) {
+                                          return CreateBackupAndPrune(request, rules, events);
+                                      },
                                       std::move(view), [&form](RunResult result) {
                                           MarkReachedLines(form, result);
                                           form.SwitchProgressState();

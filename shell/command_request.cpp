@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/backup_names.h"
+#include "base/retention_settings.h"
 
 namespace bv {
 
@@ -36,13 +37,27 @@ struct Command {
 const Command kCommands[] = {
     {"backup", CommandKind::Backup, false}, {"restore", CommandKind::Restore, true},
     {"verify", CommandKind::Verify, true},  {"list", CommandKind::List, true},
+    {"prune", CommandKind::Prune, true},
     {"?", CommandKind::Help, false},        {"h", CommandKind::Help, false},
     {"help", CommandKind::Help, false},
 };
 
 // Which command each option belongs to.
+bool IsKeepOption(const std::string& option) {
+    return option == "keep" || option == "keepdaily" || option == "keepweekly" || option == "keepmonthly";
+}
+
+// A value after a switch; a count may be written negative, to be refused as a count.
+bool IsValueFor(const std::string& option, const std::string& argument) {
+    if (!IsSwitch(argument)) return true;
+    return IsKeepOption(option) && argument[0] == '-' && std::isdigit(static_cast<unsigned char>(argument[1]));
+}
+
 bool OptionFits(const std::string& option, CommandKind kind) {
-    if (option == "settings" || option == "name" || option == "dest" || option == "level") return kind == CommandKind::Backup;
+    if (option == "settings" || option == "name" || IsKeepOption(option))
+        return kind == CommandKind::Backup || kind == CommandKind::Prune;
+    if (option == "dryrun") return kind == CommandKind::Prune;
+    if (option == "dest" || option == "level") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
@@ -51,7 +66,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun"})
         if (option == known) return true;
     return false;
 }
@@ -92,8 +107,8 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Bad(CommandError::Repeated, argument);
         seen.push_back(name);
         options.emplace_back(name, argument);
-        if (name == "settings" || name == "name" || name == "dest" || name == "level") {
-            if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1]))
+        if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
+            if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);
             const std::string& value = arguments[++i];
             if (name == "settings") request.settingsFile = value;
@@ -103,7 +118,13 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
                 request.name = value;
             }
             else if (name == "dest") request.destination = value;
-            else {
+            else if (IsKeepOption(name)) {
+                std::optional<int> count = ParseRetentionCount(value);
+                if (!count) return Bad(CommandError::BadKeep, argument, value);
+                (name == "keep" ? request.keepLast : name == "keepdaily" ? request.keepDaily
+                                                   : name == "keepweekly" ? request.keepWeekly
+                                                                          : request.keepMonthly) = count;
+            } else {
                 if (value.size() != 1 || value[0] < '0' || value[0] > '9') return Bad(CommandError::BadLevel, value);
                 request.level = value[0] - '0';
             }
@@ -112,11 +133,13 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (name == "cleankeys") request.cleanKeys = true;
         else if (name == "overwritekeys") request.overwriteKeys = true;
         else if (name == "quiet") request.quiet = true;
+        else if (name == "dryrun") request.dryRun = true;
     }
     if (!command) return Bad(CommandError::NoCommand, arguments.front());
     for (const auto& [option, written] : options)
         if (!OptionFits(option, command->kind)) return Bad(CommandError::NotForCommand, written, commandSwitch);
     if (command->takesPath && !pathGiven) return Bad(CommandError::MissingArgument, commandSwitch);
+    if (command->kind == CommandKind::Prune && !request.name) return Bad(CommandError::NameNeeded, commandSwitch);
     request.kind = command->kind;
     return request;
 }

@@ -5,6 +5,9 @@
 //   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
 //   Brimvault.exe /verify  INDEXFILE [/quiet]
 //   Brimvault.exe /list    FOLDER
+//   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
+//                          [/keepmonthly M] [/dryrun]
+//   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
 //   Brimvault.exe /?
 //
 // Switches begin with "/" or "-" and are matched without regard to case.
@@ -14,7 +17,7 @@
 
 namespace bv {
 
-enum class CommandKind { Window, Backup, Restore, Verify, List, Help, Bad };
+enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad };
 
 enum class CommandError {
     None,
@@ -27,6 +30,8 @@ enum class CommandError {
     MissingArgument,   // subject: the command that needs its path
     NotForCommand,     // subject: the switch, other: the command
     DeviceName,        // subject: the /name value, a name Windows keeps for a device
+    BadKeep,           // subject: the switch, other: its value (not a count from 1 to 999)
+    NameNeeded,        // subject: the command that needs /name
 };
 
 struct CommandRequest {
@@ -34,7 +39,10 @@ struct CommandRequest {
     // /backup
     std::optional<std::string> settingsFile, name, destination;
     std::optional<int> level;
-    // /restore, /verify: the index file; /list: the folder
+    // /backup, /prune: the retention rules for this run, over those of the settings file
+    std::optional<int> keepLast, keepDaily, keepWeekly, keepMonthly;
+    bool dryRun = false;  // /prune: say what would go, remove nothing
+    // /restore, /verify: the index file; /list, /prune: the folder
     std::string path;
     bool cleanDirs = false, overwriteFiles = false, cleanKeys = false, overwriteKeys = false;
     bool quiet = false;

@@ -1,6 +1,7 @@
 #include "shell/command_run.h"
 
 #include <shellapi.h>
+#include <shlwapi.h>
 
 #include <chrono>
 
@@ -8,8 +9,13 @@
 #include "base/backup_names.h"
 #include "base/elapsed_time.h"
 #include "base/ini_document.h"
+#include "base/retention_settings.h"
 #include "engine/backup_log.h"
 #include "engine/backup_restore.h"
+#include "engine/backup_retention.h"
+#include "engine/prune_sets.h"
+#include "engine/recycle_bin.h"
+#include "engine/retention_msg.h"
 #include "engine/verify_set.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
@@ -68,11 +74,16 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
         WriteOutputLine(failure);
         return ExitCodeOf(RunOutcome::Failed);
     }
+    RetentionRules rules;
+    if (!RetentionRulesFor(request, backup.settingsSource, rules, failure)) {
+        WriteOutputLine(failure);
+        return kBadCommandLine;
+    }
     RunProgressWindow window;
     RunView view = ProgressView(request, instance, window);
     if (window.Handle()) view.fileLimit = AskFileLimit;
-    RunResult result = RunInBackgroundAndWait([&backup](const RunEvents& events) { return CreateBackup(backup, events); },
-                                              std::move(view));
+    RunResult result = RunInBackgroundAndWait(
+        [&backup, &rules](const RunEvents& events) { return CreateBackupAndPrune(backup, rules, events); }, std::move(view));
     PrintProblems(result);
     const std::string elapsed = ElapsedText(result);
     switch (result.outcome) {
@@ -83,8 +94,53 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
     case RunOutcome::Cancelled: WriteOutputLine(LoadMsg(IDS_CMD_BACKUP_CANCELLED)); break;
     default: WriteOutputLine(LoadMsg(IDS_CMD_BACKUP_FAILED)); break;
     }
+    if (result.pruned) WriteOutputLine(PruneSummaryText(result.setsRemoved, result.bytesFreed));
     if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
     return ExitCodeOf(result.outcome);
+}
+
+// The retention rules applied to existing sets, without making one.
+int RunPrune(const CommandRequest& request) {
+    RetentionRules rules;
+    std::string failure;
+    const std::string settingsPath = request.settingsFile.value_or(SettingsFilePath());
+    if (request.settingsFile && !FileExists(settingsPath)) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_SETTINGS_UNREADABLE), {settingsPath}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    if (!RetentionRulesFor(request, settingsPath, rules, failure)) {
+        WriteOutputLine(failure);
+        return kBadCommandLine;
+    }
+    const std::string folder = WithTrailingSeparator(request.path);
+    if (!DirectoryExists(folder)) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_FOLDER_NOT_FOUND), {folder}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    PruneRequest prune;
+    prune.folder = folder;
+    prune.name = request.name.value_or(std::string());
+    prune.rules = rules;
+    prune.dryRun = request.dryRun || rules.keepAll;
+    PruneResult result = PruneSets(prune);
+    if (result.setsOfName == 0) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PRUNE_NO_SET), {prune.name, folder}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    if (rules.keepAll) {
+        WriteOutputLine(LoadMsg(IDS_CMD_PRUNE_KEEP_ALL));
+        return ExitCodeOf(RunOutcome::Done);
+    }
+    std::vector<std::string> lines = PruneReportLines(result, rules);
+    if (request.dryRun) {
+        wchar_t size[64] = {};
+        StrFormatByteSizeW(LONGLONG(result.bytesFreed), size, 64);
+        lines.back() = FormatMsg(LoadMsg(IDS_CMD_PRUNE_DRY_SUMMARY), {std::to_string(result.removed), Narrow(size)});
+    }
+    for (const std::string& line : lines) WriteOutputLine(line);
+    for (const PrunedSet& set : result.sets)
+        if (set.fate == PrunedSet::Fate::NotRemoved) return ExitCodeOf(RunOutcome::DoneWithWarnings);
+    return ExitCodeOf(RunOutcome::Done);
 }
 
 int RunList(const CommandRequest& request) {
@@ -177,6 +233,8 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::MissingArgument: id = IDS_CMD_ERR_MISSING_ARGUMENT; break;
     case CommandError::NotForCommand: id = IDS_CMD_ERR_NOT_FOR_COMMAND; break;
     case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
+    case CommandError::BadKeep: id = IDS_CMD_ERR_BAD_KEEP; break;
+    case CommandError::NameNeeded: id = IDS_CMD_ERR_NAME_NEEDED; break;
     case CommandError::None: return {};
     }
     return FormatMsg(LoadMsg(IDS_CMD_BAD), {FormatMsg(LoadMsg(id), {request.subject, request.other})});
@@ -212,6 +270,29 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     return true;
 }
 
+bool RetentionRulesFor(const CommandRequest& request, const std::string& settingsPath, RetentionRules& rules,
+                       std::string& failure) {
+    IniDocument settings = IniDocument::Open(settingsPath);
+    AppIniStorage storage(settings, "General");
+    if (auto wrong = ReadRetentionRules(storage, rules)) {
+        failure = FormatMsg(LoadMsg(IDS_KEEP_BAD_SETTING), {wrong->key, wrong->value});
+        return false;
+    }
+    SetUseRecycleBin(storage.ReadBool("Main\\cbUseCorbeille.Checked").value_or(true));
+    const std::pair<const std::optional<int>&, int RetentionRules::*> overrides[] = {
+        {request.keepLast, &RetentionRules::last},
+        {request.keepDaily, &RetentionRules::daily},
+        {request.keepWeekly, &RetentionRules::weekly},
+        {request.keepMonthly, &RetentionRules::monthly},
+    };
+    for (const auto& [value, count] : overrides) {
+        if (!value) continue;
+        if (rules.keepAll) rules = RetentionRules{false, 0, 0, 0, 0};
+        rules.*count = *value;
+    }
+    return true;
+}
+
 int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
     const CommandRequest request = WithFullPaths(given);
     switch (request.kind) {
@@ -227,6 +308,7 @@ int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
     switch (request.kind) {
     case CommandKind::Backup: return RunBackup(request, instance);
     case CommandKind::List: return RunList(request);
+    case CommandKind::Prune: return RunPrune(request);
     case CommandKind::Restore: return RunRestore(request, instance);
     default: return RunVerify(request, instance);
     }

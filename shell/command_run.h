@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/retention_rule.h"
 #include "engine/create_backup.h"
 #include "shell/command_request.h"
 
@@ -26,6 +27,12 @@ std::string CommandErrorText(const CommandRequest& request);
 // named by /settings does not exist.
 bool BackupRequestFor(const CommandRequest& request, const std::string& defaultSettings,
                       const std::string& defaultDestination, BackupRequest& backup, std::string& failure);
+
+// The retention rules of a /backup or /prune run: those of the settings file, each replaced by
+// its switch when given (a switch turns "keep all" off). False, with the words naming the value,
+// when the settings file holds a wrong one. Also takes the recycle preference from the file.
+bool RetentionRulesFor(const CommandRequest& request, const std::string& settingsPath, RetentionRules& rules,
+                       std::string& failure);
 
 // Runs any request but Window and returns the exit code. Holds the "Brimvault" mutex while it
 // works (an update waits for it) without taking the single-instance path.

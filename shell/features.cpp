@@ -3,6 +3,7 @@
 #include "shell/backup_tab.h"
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
+#include "shell/retention_options.h"
 #include "shell/settings_store.h"
 #include "shell/skin_choice.h"
 #include "shell/source_lists.h"
@@ -13,6 +14,7 @@ namespace bv {
 
 void RegisterFeatures(MainWindow& form) {
     RegisterSourceLists(form);
+    RegisterRetentionOptions(form);
     RegisterSettings(form);
     RegisterSkinChoice(form);
     AttachWindowMagnet(form);

@@ -72,6 +72,26 @@
 #define IDC_lCopy 1065
 #define IDC_cbVerifySave 1066
 
+// Options tab, retention of sets
+#define IDC_gbKeep 1350
+#define IDC_rbKeepAll 1351
+#define IDC_rbKeepSome 1352
+#define IDC_seKeepLast 1353
+#define IDC_seKeepLastSpin 1354
+#define IDC_lKeepLast 1355
+#define IDC_cbKeepDaily 1356
+#define IDC_seKeepDaily 1357
+#define IDC_seKeepDailySpin 1358
+#define IDC_lKeepDaily 1359
+#define IDC_cbKeepWeekly 1360
+#define IDC_seKeepWeekly 1361
+#define IDC_seKeepWeeklySpin 1362
+#define IDC_lKeepWeekly 1363
+#define IDC_cbKeepMonthly 1364
+#define IDC_seKeepMonthly 1365
+#define IDC_seKeepMonthlySpin 1366
+#define IDC_lKeepMonthly 1367
+
 // Overlay panels
 #define IDC_pWait 1070
 #define IDC_Label7 1071

@@ -47,7 +47,22 @@ constexpr StoredProperty kStoredProps[] = {
     {"cbCheckUpdate.Checked", IDC_cbCheckUpdate, Stored::Checked},
     {"cbUseCorbeille.Checked", IDC_cbUseCorbeille, Stored::Checked},
     {"cbVerifySave.Checked", IDC_cbVerifySave, Stored::Checked},
+    {"rbKeepSome.Checked", IDC_rbKeepSome, Stored::Checked},
+    {"seKeepLast.Value", IDC_seKeepLast, Stored::Text},
+    {"cbKeepDaily.Checked", IDC_cbKeepDaily, Stored::Checked},
+    {"seKeepDaily.Value", IDC_seKeepDaily, Stored::Text},
+    {"cbKeepWeekly.Checked", IDC_cbKeepWeekly, Stored::Checked},
+    {"seKeepWeekly.Value", IDC_seKeepWeekly, Stored::Text},
+    {"cbKeepMonthly.Checked", IDC_cbKeepMonthly, Stored::Checked},
+    {"seKeepMonthly.Value", IDC_seKeepMonthly, Stored::Text},
 };
+
+// A radio button stored alone: its partner shows the other choice.
+struct RadioPair {
+    int stored;
+    int partner;
+};
+constexpr RadioPair kRadioPairs[] = {{IDC_rbKeepSome, IDC_rbKeepAll}};
 
 // The controls that can hold the focus, by the name stored for them.
 struct NamedControl {
@@ -72,6 +87,9 @@ constexpr NamedControl kFocusable[] = {
     {"cbSkinSelected", IDC_cbSkinSelected}, {"seCompressLevel", IDC_seCompressLevel},
     {"cbCheckUpdate", IDC_cbCheckUpdate}, {"btCheckUpdate", IDC_btCheckUpdate},
     {"cbUseCorbeille", IDC_cbUseCorbeille}, {"cbVerifySave", IDC_cbVerifySave}, {"btVerifySave", IDC_btVerifySave},
+    {"rbKeepAll", IDC_rbKeepAll}, {"rbKeepSome", IDC_rbKeepSome}, {"seKeepLast", IDC_seKeepLast},
+    {"cbKeepDaily", IDC_cbKeepDaily}, {"seKeepDaily", IDC_seKeepDaily}, {"cbKeepWeekly", IDC_cbKeepWeekly},
+    {"seKeepWeekly", IDC_seKeepWeekly}, {"cbKeepMonthly", IDC_cbKeepMonthly}, {"seKeepMonthly", IDC_seKeepMonthly},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -96,7 +114,11 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
         if (auto index = storage.ReadInteger(path); index && *index >= 0 && *index < 3) form.SetActivePageIndex(*index);
         break;
     case Stored::Checked:
-        if (auto checked = storage.ReadBool(path)) form.SetChecked(property.id, *checked);
+        if (auto checked = storage.ReadBool(path)) {
+            form.SetChecked(property.id, *checked);
+            for (const RadioPair& pair : kRadioPairs)
+                if (pair.stored == property.id) form.SetChecked(pair.partner, !*checked);
+        }
         break;
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/recycle_bin.h"
 #include "engine/tests/scratch_folder.h"
 #include "shell/command_request.h"
 #include "shell/command_run.h"
@@ -142,6 +143,92 @@ TEST(CommandLineBackup, ListsAndValuesComeFromTheSettingsFileUnlessGiven) {
                                       settings, "F:\\", backup, failure));
     EXPECT_EQ(failure, "Impossible de lire le fichier de réglages \"" + folder.path() + "absent.ini\"");
     EXPECT_FALSE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/name", "a:b"}), settings, "F:\\", backup, failure));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLineRetention, KeepSwitchesOnBackupAndPrune) {
+    auto backup = bv::ParseCommandLine({"/backup", "/keep", "3", "/KEEPDAILY", "7", "-keepweekly", "4", "/keepmonthly", "12"});
+    ASSERT_EQ(backup.kind, CommandKind::Backup);
+    EXPECT_EQ(backup.keepLast.value_or(0), 3);
+    EXPECT_EQ(backup.keepDaily.value_or(0), 7);
+    EXPECT_EQ(backup.keepWeekly.value_or(0), 4);
+    EXPECT_EQ(backup.keepMonthly.value_or(0), 12);
+    EXPECT_FALSE(bv::ParseCommandLine({"/backup"}).keepLast);
+
+    auto prune = bv::ParseCommandLine({"/prune", "D:\\Sauv", "/name", "Nuit", "/keep", "2", "/dryrun"});
+    ASSERT_EQ(prune.kind, CommandKind::Prune);
+    EXPECT_EQ(prune.path, "D:\\Sauv");
+    EXPECT_EQ(prune.name.value_or(""), "Nuit");
+    EXPECT_EQ(prune.keepLast.value_or(0), 2);
+    EXPECT_TRUE(prune.dryRun);
+    EXPECT_FALSE(bv::ParseCommandLine({"/prune", "D:\\", "/name", "N"}).dryRun);
+}
+
+TEST(CommandLineRetention, BadCountsAreNamed) {
+    struct Case { Args args; CommandError error; std::string subject, other; };
+    const Case cases[] = {
+        {{"/backup", "/keep", "0"}, CommandError::BadKeep, "/keep", "0"},
+        {{"/backup", "/keep", "-3"}, CommandError::BadKeep, "/keep", "-3"},
+        {{"/backup", "/keepdaily", "sept"}, CommandError::BadKeep, "/keepdaily", "sept"},
+        {{"/prune", "D:\\", "/name", "N", "/keepweekly", "1000"}, CommandError::BadKeep, "/keepweekly", "1000"},
+        {{"/prune", "D:\\", "/name", "N", "/keepmonthly", ""}, CommandError::BadKeep, "/keepmonthly", ""},
+        {{"/backup", "/keep"}, CommandError::MissingValue, "/keep", ""},
+        {{"/backup", "/keep", "/quiet"}, CommandError::MissingValue, "/keep", ""},
+        {{"/prune", "D:\\"}, CommandError::NameNeeded, "/prune", ""},
+        {{"/prune"}, CommandError::MissingArgument, "/prune", ""},
+        {{"/backup", "/dryrun"}, CommandError::NotForCommand, "/dryrun", "/backup"},
+        {{"/restore", "a.ini", "/keep", "2"}, CommandError::NotForCommand, "/keep", "/restore"},
+        {{"/prune", "D:\\", "/name", "N", "/level", "2"}, CommandError::NotForCommand, "/level", "/prune"},
+    };
+    for (const Case& c : cases) {
+        auto r = bv::ParseCommandLine(c.args);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.error, c.error) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.subject, c.subject) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.other, c.other) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/keep", "-3"})),
+              "Ligne de commande incorrecte: valeur incorrecte \"-3\" pour \"/keep\" (un nombre de 1 à 999)");
+}
+
+TEST(CommandLineRetention, RulesFromTheSettingsFileEachReplacedByItsSwitch) {
+    bv::test::ScratchFolder folder;
+    const std::string settings = folder.path() + "réglages.ini";
+    bv::test::WriteFileBytes(settings, "[Main]\r\nrbKeepSome.Checked=True\r\nseKeepLast.Value=5\r\n"
+                                       "cbKeepDaily.Checked=True\r\nseKeepDaily.Value=7\r\n"
+                                       "cbUseCorbeille.Checked=False\r\n");
+    bv::RetentionRules rules;
+    std::string failure;
+    ASSERT_TRUE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup"}), settings, rules, failure)) << failure;
+    EXPECT_FALSE(rules.keepAll);
+    EXPECT_EQ(rules.last, 5);
+    EXPECT_EQ(rules.daily, 7);
+    EXPECT_EQ(rules.weekly, 0);
+    EXPECT_FALSE(bv::UseRecycleBin());  // the recycle preference comes from the file too
+    ASSERT_TRUE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keep", "2", "/keepmonthly", "6"}), settings,
+                                      rules, failure));
+    EXPECT_EQ(rules.last, 2);
+    EXPECT_EQ(rules.daily, 7);
+    EXPECT_EQ(rules.monthly, 6);
+
+    // Without the keys: keep all, unless a switch asks for a rule.
+    const std::string none = folder.path() + "absent.ini";
+    ASSERT_TRUE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup"}), none, rules, failure));
+    EXPECT_TRUE(rules.keepAll);
+    ASSERT_TRUE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keepweekly", "4"}), none, rules, failure));
+    EXPECT_FALSE(rules.keepAll);
+    EXPECT_EQ(rules.last, 0);
+    EXPECT_EQ(rules.weekly, 4);
+
+    bv::test::WriteFileBytes(settings, "[Main]\r\nrbKeepSome.Checked=True\r\nseKeepLast.Value=-1\r\n");
+    EXPECT_FALSE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keep", "3"}), settings, rules, failure));
+    EXPECT_TRUE(rules.keepAll);
+    EXPECT_NE(failure.find("\"-1\""), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Main\\seKeepLast.Value"), std::string::npos) << failure;
+    bv::SetUseRecycleBin(true);
 }
 
 }  // namespace
