@@ -181,11 +181,16 @@ RegExportCheck CheckRegExport(std::string_view bytes, std::string_view keyPath, 
         }
         if (line.back() != ']') return Unsound(std::string(line));
         std::string_view named = line.substr(1, line.size() - 2);
-        if (!named.empty() && named.front() == '-') named.remove_prefix(1);
+        const bool deletion = !named.empty() && named.front() == '-';
+        if (deletion) named.remove_prefix(1);
         auto written = CanonicalKey(named);
-        if (!written || !(EqualsIgnoreAsciiCase(*written, *key) ||
-                          (written->size() > key->size() && EqualsIgnoreAsciiCase(written->substr(0, key->size()), *key) &&
-                           (*written)[key->size()] == '\\')))
+        const bool own = written && EqualsIgnoreAsciiCase(*written, *key);
+        // The first key is the recorded key itself, as the registry tool exports it: an
+        // export of a key below it only would have a cleaning restore delete the rest.
+        if (keys == 0 && (!own || deletion)) return Unsound(std::string(named));
+        if (!written || !(own || (written->size() > key->size() &&
+                                  EqualsIgnoreAsciiCase(written->substr(0, key->size()), *key) &&
+                                  (*written)[key->size()] == '\\')))
             return Unsound(std::string(named));
         ++keys;
     }

@@ -4,6 +4,8 @@
 
 #include "base/elapsed_time.h"
 #include "base/file_io.h"
+#include "base/logged_file_counts.h"
+#include "base/path_text.h"
 #include "engine/engine_msg.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -62,6 +64,7 @@ std::string ProblemText(const Problem& problem) {
     case K::KeyImportFailed: return FormatMsg(LoadMsg(IDS_REASON_EXPORT_FAILED), {problem.detail});
     case K::ToolNotStarted: return problem.detail.empty() ? LoadMsg(IDS_REASON_TOOL_NOT_STARTED) : problem.detail;
     case K::FileUnsound: return problem.detail;
+    case K::IndexUnsound: return problem.detail;
     case K::ExportUnsound:
         return problem.detail.empty() ? LoadMsg(IDS_REASON_EXPORT_UNSOUND)
                                       : FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {problem.detail});
@@ -90,11 +93,13 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
             files += item.files;
             before += item.bytesBefore;
             after += item.bytesAfter;
-            if (folder)
+            if (folder) {
                 lines.push_back(FormatMsg(LoadMsg(IDS_LOG_FOLDER_SAVED),
                                           {item.source, std::to_string(item.files), std::to_string(item.bytesBefore),
                                            std::to_string(item.bytesAfter), Duration(item.seconds)}));
-            else
+                // The count a check or a restore compares with, in a form no language changes.
+                lines.push_back(FileCountLine(ExtractFileName(item.file), item.files));
+            } else
                 lines.push_back(FormatMsg(LoadMsg(IDS_LOG_KEY_SAVED),
                                           {item.source, std::to_string(item.bytesAfter), Duration(item.seconds)}));
         } else {
@@ -116,30 +121,6 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
     if (request.verify) lines.push_back(FormatMsg(LoadMsg(IDS_LOG_VERIFY_TIME), {Duration(result.verifySeconds)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXIT_CODE), {std::to_string(int(result.outcome))}));
     return lines;
-}
-
-std::optional<long long> LoggedFileCount(const std::string& logText, const std::string& source, int occurrence) {
-    // The line as the backup wrote it, with marks where the numbers stand.
-    const std::string pattern =
-        FormatMsg(LoadMsg(IDS_LOG_FOLDER_SAVED), {source, "\x01", "\x02", "\x03", "\x04"});
-    const size_t mark = pattern.find('\x01'), next = pattern.find('\x02');
-    if (mark == std::string::npos || next == std::string::npos || next < mark) return std::nullopt;
-    const std::string before = pattern.substr(0, mark), after = pattern.substr(mark + 1, next - mark - 1);
-    size_t start = 0;
-    while (start < logText.size()) {
-        size_t end = logText.find('\n', start);
-        if (end == std::string::npos) end = logText.size();
-        std::string_view line(logText.data() + start, end - start);
-        start = end + 1;
-        if (line.substr(0, before.size()) != before) continue;
-        line.remove_prefix(before.size());
-        size_t digits = 0;
-        while (digits < line.size() && digits < 18 && line[digits] >= '0' && line[digits] <= '9') ++digits;
-        if (digits == 0 || line.substr(digits, after.size()) != after) continue;
-        if (occurrence-- > 0) continue;
-        return std::stoll(std::string(line.substr(0, digits)));
-    }
-    return std::nullopt;
 }
 
 std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,

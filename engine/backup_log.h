@@ -16,8 +16,9 @@ namespace bv {
 std::string LogPathOf(const std::string& indexPath);
 
 // The lines of a backup's log: when, program version, settings used, destination and level,
-// every folder and key with its result (files, bytes before and after, time), every file left
-// out with the reason, the other problems, the total and the exit code.
+// every folder and key with its result (files, bytes before and after, time; for an archive
+// also the line of base/logged_file_counts.h), every file left out with the reason, the other
+// problems, the total and the exit code.
 std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunResult& result,
                                         const std::string& when);
 
@@ -25,10 +26,6 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
 // time it took and the exit code.
 std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const RunResult& result,
                                          const std::string& when);
-
-// The number of files a backup's log says it put in the archive of folder `source` (its
-// `occurrence`-th line for that folder, counted from 0), or nothing when the log does not say.
-std::optional<long long> LoggedFileCount(const std::string& logText, const std::string& source, int occurrence);
 
 // Words that say what a problem was, for the log and the console.
 std::string ProblemText(const Problem& problem);

@@ -11,7 +11,9 @@
 #include "base/file_io.h"
 #include "base/ini_document.h"
 #include "base/path_text.h"
+#include "base/logged_file_counts.h"
 #include "base/reg_export_check.h"
+#include "base/set_index.h"
 #include "engine/backup_log.h"
 #include "engine/create_backup.h"
 #include "engine/engine_msg.h"
@@ -177,11 +179,17 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     UniqueFile hold(CreateFileW(Widen(request.indexPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
-    IniDocument index = IniDocument::Open(request.indexPath);
-    const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
-    const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
+    const SetIndex index = ReadSetIndex(request.indexPath);
+    if (index.verdict != SetIndex::Verdict::Sound) {
+        // Nothing is touched for an index that names no set, or files outside its folder.
+        if (index.verdict == SetIndex::Verdict::Missing) result.Add(Kind::IndexMissing, request.indexPath);
+        else result.Add(Kind::IndexUnsound, request.indexPath, SetIndexFaultText(index));
+        result.outcome = RunOutcome::Failed;
+        return finish();
+    }
+    const std::vector<IniEntry>& dirs = index.dirs;
+    const std::vector<IniEntry>& keys = index.keys;
     const int folderCount = int(dirs.size()), keyCount = int(keys.size());
-    if (folderCount == 0 && keyCount == 0) return finish();
 
     const std::string folder = WithTrailingSeparator(ExtractFileDir(request.indexPath));
     Restorer restorer(request, events, result);
@@ -191,7 +199,8 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     events.Total(0, folderCount + keyCount);
     for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
         const std::string& source = dirs[size_t(i)].value;
-        restorer.Folder(folder + dirs[size_t(i)].key + ".zip", source, LoggedFileCount(log, source, seen[source]++));
+        const std::string& identifier = dirs[size_t(i)].key;
+        restorer.Folder(folder + identifier + ".zip", source, LoggedFileCount(log, identifier + ".zip", source, seen[source]++));
         events.Total(i + 1, 0);
     }
     if (keyCount > 0) {

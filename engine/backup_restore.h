@@ -28,7 +28,7 @@ struct RestoreRequest {
 //
 // Nothing is destroyed that cannot be put back: an archive is read whole and found sound (and,
 // when the set's log says how many files went into it, holding that many) before its folder is
-// emptied or written, an export is checked to hold only its own key
+// emptied or written, an export is checked to begin with its own key and hold nothing else
 // before that key is deleted or imported; a missing or unsound one leaves its destination as
 // it is; so does an archive whose declared unpacked size is more than its destination's
 // volume has free (DestinationRefused, with the sizes). A volume root, a folder holding the
@@ -38,6 +38,8 @@ struct RestoreRequest {
 //
 // Problems, in the order met (item / detail):
 //   IndexMissing        index path                          (outcome Failed)
+//   IndexUnsound        index path / why: unreadable, neither folder nor key, or an entry
+//                       naming a file outside its folder (outcome Failed, nothing touched)
 //   DestinationRefused  destination as written / why, from the string table
 //   ArchiveUnsound      archive path / why                  (destination untouched)
 //   FolderNotMade       destination with "\" / archive path

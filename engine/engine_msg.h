@@ -68,6 +68,12 @@
 #define IDS_DESTINATION_NO_ROOM 65236
 #define IDS_DESTINATION_UNDECIDED 64100
 
+// An index that names no set (a check or a restore refuses it), an archive entry given twice.
+#define IDS_REASON_INDEX_UNREADABLE 64130
+#define IDS_REASON_INDEX_EMPTY 64131
+#define IDS_REASON_INDEX_BAD_ENTRY 64132
+#define IDS_ARCHIVE_ENTRY_REPEATED 64133
+
 // Status lines shown while a backup or a restore runs.
 #define IDS_STATUS_MAKING_DESTINATION 65120
 #define IDS_STATUS_CHECKING_FOLDER 65121

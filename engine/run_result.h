@@ -51,6 +51,8 @@ struct Problem {
         NothingToSave,        // both lists empty
         // verification, continued
         FileUnsound,          // an archive or export of the set missing or damaged (detail: why)
+        IndexUnsound,         // an index file there that names no set: unreadable, no entry, or an
+                              // entry outside its folder (detail: why); nothing else is done
     };
     std::string item;
     Kind kind = Kind::Other;

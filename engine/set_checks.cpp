@@ -15,6 +15,7 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
         case zip::ArchiveFault::EntryRefused: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REFUSED), {check.entry});
         case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
         case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
+        case zip::ArchiveFault::EntryRepeated: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REPEATED), {check.entry});
         case zip::ArchiveFault::None: break;
     }
     return {};
@@ -37,6 +38,17 @@ FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> exp
     }
     result.sound = true;
     return result;
+}
+
+std::string SetIndexFaultText(const SetIndex& index) {
+    switch (index.verdict) {
+        case SetIndex::Verdict::Unreadable: return LoadMsg(IDS_REASON_INDEX_UNREADABLE);
+        case SetIndex::Verdict::Empty: return LoadMsg(IDS_REASON_INDEX_EMPTY);
+        case SetIndex::Verdict::BadEntry: return FormatMsg(LoadMsg(IDS_REASON_INDEX_BAD_ENTRY), {index.badEntry});
+        case SetIndex::Verdict::Missing:
+        case SetIndex::Verdict::Sound: break;
+    }
+    return {};
 }
 
 FileCheck CheckExportFile(const std::string& path, const std::string& keyPath) {

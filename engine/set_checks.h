@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/set_index.h"
 #include "engine/run_events.h"
 #include "zip/zip_verify.h"
 
@@ -26,8 +27,12 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check);
 // to the step bar, cancel is asked between blocks.
 FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events);
 
-// The export read back: the registry editor's header, only `keyPath` and keys below it, every
-// value line well formed.
+// Why an index that is there cannot stand for a set (unreadable, no entry, an entry naming a
+// file outside its folder); "" for a sound one.
+std::string SetIndexFaultText(const SetIndex& index);
+
+// The export read back: the registry editor's header, `keyPath` itself as its first key, only
+// keys below it after that, every value line well formed.
 FileCheck CheckExportFile(const std::string& path, const std::string& keyPath);
 
 }  // namespace bv

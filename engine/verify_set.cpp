@@ -5,7 +5,8 @@
 
 #include "base/backup_names.h"
 #include "base/file_io.h"
-#include "base/ini_document.h"
+#include "base/logged_file_counts.h"
+#include "base/set_index.h"
 #include "base/path_text.h"
 #include "engine/backup_log.h"
 #include "engine/engine_msg.h"
@@ -23,16 +24,19 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         else if (!result.problems.empty()) result.outcome = RunOutcome::Failed;
         return result;
     };
-    if (!FileExists(indexPath)) {
+    const SetIndex index = ReadSetIndex(indexPath);
+    if (index.verdict == SetIndex::Verdict::Missing) {
         result.Add(Problem::Kind::IndexMissing, indexPath);
         return finish();
     }
-    IniDocument index = IniDocument::Open(indexPath);
-    const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
-    const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
+    if (index.verdict != SetIndex::Verdict::Sound) {
+        result.Add(Problem::Kind::IndexUnsound, indexPath, SetIndexFaultText(index));
+        return finish();
+    }
+    const std::vector<IniEntry>& dirs = index.dirs;
+    const std::vector<IniEntry>& keys = index.keys;
     // The log, when the set has one, says how many files went into each archive.
-    std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
-    if (log.rfind("\xEF\xBB\xBF", 0) == 0) log.erase(0, 3);
+    const std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
 
     const std::string folder = WithTrailingSeparator(ExtractFileDir(indexPath));
     const int total = int(dirs.size() + keys.size());
@@ -43,7 +47,8 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         if (events.Cancelled()) return finish();
         const std::string archive = folder + entry.key + ".zip";
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
-        FileCheck check = CheckArchiveFile(archive, LoggedFileCount(log, entry.value, seen[entry.value]++), events);
+        FileCheck check =
+            CheckArchiveFile(archive, LoggedFileCount(log, entry.key + ".zip", entry.value, seen[entry.value]++), events);
         if (check.cancelled) return finish();
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
         events.Total(++done, 0);

@@ -11,6 +11,8 @@ namespace bv {
 
 // Problems (item / detail):
 //   IndexMissing  index path                         (outcome Failed)
+//   IndexUnsound  index path / why: unreadable, neither folder nor key, or an entry naming a
+//                 file outside the index's folder   (outcome Failed, nothing else checked)
 //   FileUnsound   archive or export path / why, each damaged or missing file of the set
 // Outcome: Cancelled when stopped, Failed when any file is unsound, else Done.
 RunResult VerifySet(const std::string& indexPath, const RunEvents& events);

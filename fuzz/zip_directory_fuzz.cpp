@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "case_folding.h"
 #include "fuzz/fuzz_check.h"
 #include "zip_directory.h"
 
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (++looked > 64) break;  // enough to reach the local headers; the rest is the same work
     std::uint64_t offset = 0;
     (void)bv::zip::DataOffset(window, entry, offset);
+    // Names are compared folded: folding twice changes nothing more.
+    const std::string folded = bv::zip::CaseFolded(entry.name);
+    BV_FUZZ_CHECK(bv::zip::CaseFolded(folded) == folded);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "base/elapsed_time.h"
 #include "shell/main_msg.h"
+#include "shell/verify_msg.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
 
@@ -48,10 +49,12 @@ std::string RestoreConfirmationText(const std::string& line, const std::vector<s
 
 void ShowRestoreResult(const RunResult& result, bool hadSomethingToRestore) {
     using Kind = Problem::Kind;
-    if (result.Has(Kind::IndexMissing)) {
+    if (result.Has(Kind::IndexMissing) || result.Has(Kind::IndexUnsound)) {
         for (const Problem& problem : result.problems)
             if (problem.kind == Kind::IndexMissing)
                 ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {problem.item}));
+            else if (problem.kind == Kind::IndexUnsound)
+                ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_VERIFY_LINE), {problem.item, problem.detail}));
         return;
     }
     // Refusals and unsound archives or exports first, each named; then what could not be

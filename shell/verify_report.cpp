@@ -10,7 +10,7 @@ namespace bv {
 std::string UnsoundFileLines(const RunResult& result) {
     std::string lines;
     for (const Problem& problem : result.problems)
-        if (problem.kind == Problem::Kind::FileUnsound)
+        if (problem.kind == Problem::Kind::FileUnsound || problem.kind == Problem::Kind::IndexUnsound)
             lines += (lines.empty() ? "" : "\r\n") + FormatMsg(LoadMsg(IDS_VERIFY_LINE), {problem.item, problem.detail});
     return lines;
 }

@@ -132,16 +132,17 @@ bool LocalCompressedSize(ReadWindow& archive, std::uint64_t headerOffset, const 
 }
 
 // Every entry's local header must stand before the central directory (`dataEnd`) and agree
-// with its central entry (`nameSizes`: the raw name lengths there), and no two entries may
+// with its central entry (`rawNames`: the names there, byte for byte), and no two entries may
 // share a byte of header or data: a crafted archive could otherwise unpack the same data many
-// times over.
+// times over, or list under one name the data of another.
 bool CheckLocalHeaders(ReadWindow& archive, const std::vector<DirectoryEntry>& entries,
-                       const std::vector<std::size_t>& nameSizes, std::uint64_t dataEnd, std::string& error) {
+                       const std::vector<std::string>& rawNames, std::uint64_t dataEnd, std::string& error) {
     struct Range {
         std::uint64_t begin = 0, end = 0;
     };
     std::vector<Range> ranges;
     ranges.reserve(entries.size());
+    std::string localName;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const DirectoryEntry& e = entries[i];
         unsigned char header[kLocalHeaderSize];
@@ -152,7 +153,7 @@ bool CheckLocalHeaders(ReadWindow& archive, const std::vector<DirectoryEntry>& e
         }
         std::uint64_t headerSize = kLocalHeaderSize + std::uint64_t(Get16(header + 26)) + Get16(header + 28);
         std::uint64_t localCompressed = 0;
-        if (Get16(header + 26) != nameSizes[i] || Get16(header + 8) != e.method ||
+        if (Get16(header + 26) != rawNames[i].size() || Get16(header + 8) != e.method ||
             (LocalCompressedSize(archive, e.localOffset, header, localCompressed) && localCompressed != e.compressedSize)) {
             error = "local header disagrees with the central directory";
             return false;
@@ -160,6 +161,12 @@ bool CheckLocalHeaders(ReadWindow& archive, const std::vector<DirectoryEntry>& e
         std::uint64_t room = dataEnd - e.localOffset;
         if (headerSize > room || e.compressedSize > room - headerSize) {
             error = "entry data beyond the central directory";
+            return false;
+        }
+        localName.resize(rawNames[i].size());
+        if (!archive.readAt(e.localOffset + kLocalHeaderSize, localName.data(), localName.size()) ||
+            localName != rawNames[i]) {
+            error = "local header names another file than the central directory";
             return false;
         }
         ranges.push_back({e.localOffset, e.localOffset + headerSize + e.compressedSize});
@@ -195,7 +202,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
     }
     std::size_t pos = 0;
     directory.entries.clear();
-    std::vector<std::size_t> nameSizes;
+    std::vector<std::string> rawNames;
     directory.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.count, block.size() / kCentralHeaderSize)));
     while (pos + kCentralHeaderSize <= block.size() && Get32(block.data() + pos) == kCentralHeaderSig) {
         const unsigned char* p = block.data() + pos;
@@ -219,7 +226,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         e.name = utf8 ? rawName : Cp437ToUtf8(rawName);
         ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, rawName, e, e.size == kMax32, e.compressedSize == kMax32,
                     e.localOffset == kMax32);
-        nameSizes.push_back(nameSize);
+        rawNames.push_back(std::move(rawName));
         directory.entries.push_back(std::move(e));
         pos += kCentralHeaderSize + nameSize + extraSize + commentSize;
     }
@@ -229,7 +236,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
     }
     // The local headers are read in directory order, mostly archive order: through one window.
     ReadWindow window(archive, fileSize);
-    return CheckLocalHeaders(window, directory.entries, nameSizes, end.directoryOffset, error);
+    return CheckLocalHeaders(window, directory.entries, rawNames, end.directoryOffset, error);
 }
 
 std::uint64_t DeclaredSize(const Directory& directory) {

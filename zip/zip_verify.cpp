@@ -1,5 +1,6 @@
 #include "zip_verify.h"
 
+#include "case_folding.h"
 #include "entry_names.h"
 #include "file_system.h"
 #include "zip_directory.h"
@@ -8,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace bv::zip {
@@ -33,6 +35,21 @@ private:
 };
 
 enum class DataCheck { Sound, Damaged, Cancelled };
+
+// The first entry that would be unpacked to the same file as an earlier one: the same path
+// (folder entries without their "/"), compared as a case-insensitive file system compares
+// names. Names that cannot be unpacked at all are left to the caller.
+const DirectoryEntry* RepeatedEntry(const std::vector<DirectoryEntry>& entries) {
+    std::unordered_set<std::string> seen;
+    seen.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) {
+        std::string_view name(entry.name);
+        if (!name.empty() && name.back() == '/') name.remove_suffix(1);
+        auto relative = SafeRelativePath(name);
+        if (relative && !seen.insert(CaseFolded(*relative)).second) return &entry;
+    }
+    return nullptr;
+}
 
 class Reader {
 public:
@@ -124,6 +141,8 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     Directory directory;
     if (!ReadDirectory(archive, directory, check.detail)) return fault(ArchiveFault::Unreadable);
     check.declaredSize = DeclaredSize(directory);
+    if (const DirectoryEntry* repeated = RepeatedEntry(directory.entries))
+        return fault(ArchiveFault::EntryRepeated, repeated->name);
 
     std::uint64_t total = 0;
     for (const auto& entry : directory.entries) total += entry.compressedSize;

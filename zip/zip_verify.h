@@ -15,6 +15,7 @@ enum class ArchiveFault {
     EntryRefused,      // an entry whose name would land outside the folder it is unpacked in
     EntryUnsupported,  // encrypted, or a compression method the engine cannot inflate
     EntryDamaged,      // data that does not inflate, or whose CRC or size differs
+    EntryRepeated,     // a second entry unpacked to the same file (same name, or differing only in case)
 };
 
 struct ArchiveCheck {

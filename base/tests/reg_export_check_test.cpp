@@ -46,8 +46,18 @@ TEST(RegExportCheckTest, OnlyAnExportOfTheRecordedKeyOrBelowIsSound) {
         {"a deletion below", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv]\r\n[-HKEY_CURRENT_USER\\Software\\Bv\\old]\r\n"),
          "HKCU\\Software\\Bv", true},
         {"the parent of the key", Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software]\r\n"), "HKCU\\Software\\Bv", false},
-        {"the index names a whole hive, the export a key in it", Utf16Le(kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bv]\r\n"),
-         "HKEY_LOCAL_MACHINE\\SOFTWARE", true},
+        // The export must hold the recorded key itself: an export of a key below it, filed
+        // under its parent, would have a cleaning restore delete the parent's other keys.
+        {"the index names the parent of the exported key", Utf16Le(kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bv]\r\n"),
+         "HKEY_LOCAL_MACHINE\\SOFTWARE", false},
+        {"the first key is below, the own key comes later",
+         Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\Bv\\child]\r\n\r\n[HKEY_CURRENT_USER\\Software\\Bv]\r\n"),
+         "HKCU\\Software\\Bv", false},
+        {"the first key deletes the own key", Utf16Le(kHeader + "[-HKEY_CURRENT_USER\\Software\\Bv]\r\n"),
+         "HKCU\\Software\\Bv", false},
+        {"own key first, short root and other case in the export",
+         Utf16Le(kHeader + "[hkcu\\software\\BV]\r\n[HKEY_CURRENT_USER\\Software\\Bv\\child]\r\n"),
+         "HKEY_CURRENT_USER\\Software\\Bv", true},
         {"no header", Utf16Le("[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", false},
         {"wrong header", Utf16Le("Hello\r\n[HKEY_CURRENT_USER\\Software\\Bv]\r\n"), "HKCU\\Software\\Bv", false},
         {"header only", Utf16Le(kHeader), "HKCU\\Software\\Bv", false},
@@ -60,6 +70,13 @@ TEST(RegExportCheckTest, OnlyAnExportOfTheRecordedKeyOrBelowIsSound) {
         auto check = bv::CheckRegExport(c.bytes, c.key, bv::Windows1252Codec());
         EXPECT_EQ(check.sound, c.sound) << c.name;
     }
+}
+
+TEST(RegExportCheckTest, AFirstKeyThatIsNotTheRecordedOneIsNamed) {
+    auto check = bv::CheckRegExport(Utf16Le(kHeader + "[HKEY_CURRENT_USER\\Software\\BvT\\App]\r\n\"v\"=\"x\"\r\n"),
+                                    "HKEY_CURRENT_USER\\Software\\BvT", bv::Windows1252Codec());
+    EXPECT_FALSE(check.sound);
+    EXPECT_EQ(check.offendingKey, "HKEY_CURRENT_USER\\Software\\BvT\\App");
 }
 
 TEST(RegExportCheckTest, TheOffendingKeyIsNamed) {

@@ -143,6 +143,104 @@ class VerifyTest(unittest.TestCase):
         code, out = self.run_program("/verify", e2e.windows_path(os.path.join(dest, "absent.ini")), "/quiet")
         self.assertEqual(code, 2, out)
 
+    def verify(self, index, exe=None):
+        return self.session.run_program(exe or self.exe, "/verify", index, "/quiet")
+
+    def test_an_export_filed_under_the_parent_of_its_key_is_refused(self):
+        dest, stem = self.make_set("faux")
+        index_path = os.path.join(dest, stem + ".ini")
+        index = e2e.windows_path(index_path)
+        kept_index = read(index_path)
+        # An index whose key is the parent of the exported key: the export holds only the child.
+        key_un = KEY_ROOT + "\\faux-un"
+        write(index_path, kept_index.replace(("=" + key_un + "\r\n").encode("cp1252"),
+                                             ("=" + KEY_ROOT + "\r\n").encode("cp1252")))
+        export = e2e.windows_path(os.path.join(dest, stem + "0.reg"))
+        code, out = self.verify(index)
+        self.assertEqual(code, 2, out)
+        self.assertEqual(out, f"{export}: l'export contient une autre clef: {key_un}\nSauvegarde endommagée: {index}\n")
+        # A cleaning restore leaves the parent, and a key beside the saved ones, alone.
+        sibling = KEY_ROOT + "\\faux-voisine"
+        self.assertEqual(self.wine("reg", "add", sibling, "/v", "Garde", "/d", "oui", "/f").returncode, 0)
+        code, out = self.run_program("/restore", index, "/cleankeys", "/overwritekeys", "/quiet")
+        self.assertEqual(code, 1, out)
+        self.assertIn(export, out)
+        self.assertEqual(self.session.reg_values(sibling), {"Garde": "oui"})
+        write(index_path, kept_index)
+
+    def test_an_entry_renamed_in_the_directory_is_found(self):
+        dest, stem = self.make_set("nom")
+        index = e2e.windows_path(os.path.join(dest, stem + ".ini"))
+        # One byte of a name changed in the central directory: "c.txt" becomes a second "b.txt".
+        archive_path = os.path.join(dest, stem + "1.zip")
+        kept_archive = read(archive_path)
+        directory = kept_archive.rindex(b"PK\x01\x02")
+        at = kept_archive.index(b"c.txt", min(directory, kept_archive.index(b"PK\x01\x02")))
+        write(archive_path, kept_archive[:at] + b"b.txt" + kept_archive[at + 5:])
+        with zipfile.ZipFile(archive_path) as z:
+            self.assertEqual(sorted(i.filename for i in z.infolist()), ["b.txt", "b.txt"])
+        code, out = self.verify(index)
+        self.assertEqual(code, 2, out)
+        self.assertEqual(out.split("\n")[0], f"{e2e.windows_path(archive_path)}: archive illisible ou tronquée")
+
+    def test_a_removed_entry_is_found_in_either_language(self):
+        dest, stem = self.make_set("compte")
+        index = e2e.windows_path(os.path.join(dest, stem + ".ini"))
+        archive_path = os.path.join(dest, stem + "1.zip")
+        # An entry removed with zip -d: the log says how many files the archive held, read the
+        # same way whatever the language of the program that checks it.
+        subprocess.run(["zip", "-q", "-d", archive_path, "c.txt"], check=True)
+        english = self.session.copy_program(os.environ["BV_E2E_APP"], "cli-eng")
+        shutil.copy2(os.environ["BV_E2E_APP_ENG"], os.path.join(os.path.dirname(english), "Brimvault.ENG"))
+        for exe, why in ((self.exe, "1 fichiers dans l'archive au lieu de 2"),
+                         (english, "1 files in the archive instead of 2")):
+            with self.subTest(program=exe):
+                code, out = self.verify(index, exe)
+                self.assertEqual(code, 2, out)
+                self.assertEqual(out.split("\n")[0], f"{e2e.windows_path(archive_path)}: {why}")
+        # A log written before the count had a form of its own: its folder lines, in either language.
+        log_path = os.path.join(dest, stem + ".log")
+        kept_log = read(log_path)
+        source = e2e.windows_path(os.path.join(self.session.work_dir, "jeu-compte", "deux")) + "\\"
+        for line in (f'Dossier "{source}": 2 fichiers, 40000 octets avant compression, 9000 octets après, 00 H 00 Min 00 Sec',
+                     f'Folder "{source}": 2 files, 40000 bytes before compression, 9000 bytes after, 00 H 00 Min 00 Sec'):
+            for exe in (self.exe, english):
+                with self.subTest(old_log=line[:6], program=exe):
+                    write(log_path, ("\ufeff" + line + "\r\n").encode("utf-8"))
+                    code, out = self.verify(index, exe)
+                    self.assertEqual(code, 2, out)
+                    self.assertTrue(out.startswith(e2e.windows_path(archive_path) + ": 1 "), out)
+        write(log_path, kept_log)
+
+    def test_an_index_that_names_no_set_or_files_elsewhere_is_refused(self):
+        dest, stem = self.make_set("index")
+        key_un = KEY_ROOT + "\\index-un"
+        # Indexes that name no set, or files outside their folder: not sound, named, exit 2.
+        other = os.path.join(self.session.work_dir, "jeu-index", "autre")
+        os.makedirs(other, exist_ok=True)
+        outside = f"..\\jeux\\{stem}1"
+        cases = [
+            ("vide.ini", b"", "fichier index sans dossier ni clef"),
+            ("general.ini", b"[General]\r\nName=Jeu\r\nDate=01/01/2026\r\n\r\n", "fichier index sans dossier ni clef"),
+            ("dehors.ini", (f"[Dirs]\r\n{outside}=C:\\nulle part\\\r\n\r\n"
+                            "[General]\r\nName=Jeu\r\nDate=01/01/2026\r\n\r\n").encode("cp1252"),
+             f"l'entrée \"{outside}\" nomme un fichier hors du dossier de la sauvegarde"),
+            ("lecteur.ini", (f"[Keys]\r\nC:{stem}0={key_un}\r\n\r\n"
+                             "[General]\r\nName=Jeu\r\nDate=01/01/2026\r\n\r\n").encode("cp1252"),
+             f"l'entrée \"C:{stem}0\" nomme un fichier hors du dossier de la sauvegarde"),
+        ]
+        for name, data, why in cases:
+            with self.subTest(index=name):
+                path = os.path.join(other, name)
+                write(path, data)
+                named = e2e.windows_path(path)
+                code, out = self.run_program("/verify", named, "/quiet")
+                self.assertEqual((code, out), (2, f"{named}: {why}\nSauvegarde endommagée: {named}\n"))
+                code, out = self.run_program("/restore", named, "/quiet")
+                self.assertEqual(code, 2, out)
+                self.assertEqual(out.split("\n")[0], f"{named}: {why}")
+        self.assertFalse(os.path.exists(self.session.unix_path("C:\\nulle part")))
+
     def test_restore_tab_button_and_popup_line(self):
         dest, stem = self.make_set("fenetre")
         app = self.session.start_app(copy="fenetre-programme")

@@ -360,19 +360,6 @@ TEST_F(Restore, CancelDuringTheKeysStopsBeforeTheNextOneWithoutFinalMessage) {
     EXPECT_FALSE(KeyExists(second.subKey()));
 }
 
-TEST_F(Restore, MissingOrEmptyIndex) {
-    BackupSet set;
-    auto boxes = Run(set.Folder() + "absent.ini", false, false, false, false);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Erreur");
-    EXPECT_EQ(boxes[0].text, "Ce fichier \"" + set.Folder() + "absent.ini\" est introuvable");
-    EXPECT_EQ(result.outcome, bv::RunOutcome::Failed);
-
-    set.Index({}, {});
-    EXPECT_TRUE(Run(set, false, false, false, false).empty());  // nothing to do, nothing said
-    EXPECT_EQ(result.outcome, bv::RunOutcome::Done);
-}
-
 // What a folder holds: relative path -> bytes, every file below it.
 std::map<std::string, std::string> FilesBelow(const std::string& folder, const std::string& relative = {}) {
     std::map<std::string, std::string> files;
@@ -391,6 +378,53 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder, const s
     } while (FindNextFileW(find, &found));
     FindClose(find);
     return files;
+}
+
+TEST_F(Restore, MissingOrEmptyIndex) {
+    BackupSet set;
+    auto boxes = Run(set.Folder() + "absent.ini", false, false, false, false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Erreur");
+    EXPECT_EQ(boxes[0].text, "Ce fichier \"" + set.Folder() + "absent.ini\" est introuvable");
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Failed);
+
+    // An index that names no folder and no key, or a file outside its folder, is not a set:
+    // it is named, and nothing is touched.
+    Folders folders;
+    set.AddFolder(0, folders.source.path());
+    const std::string outside = set.Folder() + "outside\\";
+    CreateDirectoryW(bv::Widen(outside).c_str(), nullptr);
+    const struct {
+        const char* name;
+        std::string index;
+        std::string why;
+    } cases[] = {
+        {"no entries", "[General]\r\nName=S\r\nDate=d\r\n", "fichier index sans dossier ni clef"},
+        {"0 bytes", "", "fichier index sans dossier ni clef"},
+        {"entry climbing out", "[Dirs]\r\n..\\S-10=" + folders.destination + "\r\n",
+         "l'entrée \"..\\S-10\" nomme un fichier hors du dossier de la sauvegarde"},
+    };
+    const auto before = FilesBelow(folders.destination);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(outside + "S-1.ini", c.index);
+        auto seen = Run(outside + "S-1.ini", true, true, false, false);
+        EXPECT_EQ(result.outcome, bv::RunOutcome::Failed);
+        ASSERT_EQ(seen.size(), 1u) << Texts(seen);
+        EXPECT_EQ(seen[0].caption, "Erreur");
+        EXPECT_EQ(seen[0].text, outside + "S-1.ini: " + c.why);
+        EXPECT_EQ(FilesBelow(folders.destination), before);
+    }
+    // One that another program holds open without sharing cannot be read.
+    WriteFileBytes(outside + "S-1.ini", "[Dirs]\r\nS-10=" + folders.destination + "\r\n");
+    HANDLE held = CreateFileW(bv::Widen(outside + "S-1.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    auto seen = Run(outside + "S-1.ini", true, true, false, false);
+    CloseHandle(held);
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Failed);
+    ASSERT_EQ(seen.size(), 1u) << Texts(seen);
+    EXPECT_EQ(seen[0].text, outside + "S-1.ini: fichier index illisible");
+    EXPECT_EQ(FilesBelow(folders.destination), before);
 }
 
 // One way a restore could destroy what it cannot put back, and what must be true afterwards.
@@ -639,6 +673,25 @@ TEST_F(Restore, NothingIsDestroyedThatCannotBePutBack) {
                  ASSERT_EQ(result.problems.size(), 1u);
                  EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::ExportUnsound);
                  EXPECT_EQ(result.problems[0].detail, other->path());
+             };
+         }},
+        {"Keys entry naming the parent of the exported key", false, true,
+         [](BackupSet& set, const std::string&, std::string&) -> std::function<void(const bv::RunResult&)> {
+             // The export holds only <parent>\App; the index was edited to name <parent>.
+             auto parent = std::make_shared<TestKey>(" parent");
+             SetString(parent->subKey() + L"\\App", L"v", L"saved");
+             SetString(parent->subKey() + L"\\Other", L"w", L"kept");
+             SetString(parent->subKey(), L"p", L"parent value");
+             set.AddKey(0, parent->path() + "\\App");
+             set.Index({}, {"S-10=" + parent->path()});
+             SetString(parent->subKey() + L"\\App", L"v", L"live");
+             auto before = Snapshot(parent->subKey());
+             return [parent, before](const bv::RunResult& result) {
+                 EXPECT_EQ(Snapshot(parent->subKey()), before);
+                 ASSERT_EQ(result.problems.size(), 1u);
+                 EXPECT_EQ(result.problems[0].kind, bv::Problem::Kind::ExportUnsound);
+                 EXPECT_EQ(result.problems[0].detail, parent->path() + "\\App");
+                 EXPECT_EQ(result.outcome, bv::RunOutcome::DoneWithWarnings);
              };
          }},
     };

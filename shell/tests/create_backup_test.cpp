@@ -452,9 +452,10 @@ TEST_F(CreateBackupTest, CheckingASetNamesEachDamagedOrMissingFile) {
     bv::RunResult again = bv::CreateBackup(another, events);
     ASSERT_EQ(again.outcome, RunOutcome::Done);
     std::string log = bv::test::ReadFileBytes(again.logPath);
-    const size_t at = log.find(": 2 fichiers, ");
+    // The archive's count line: "[files] <archive> 2".
+    const size_t at = log.find(".zip 2\r\n");
     ASSERT_NE(at, std::string::npos) << log;
-    bv::test::WriteFileBytes(again.logPath, log.replace(at, 14, ": 3 fichiers, "));
+    bv::test::WriteFileBytes(again.logPath, log.replace(at, 8, ".zip 3\r\n"));
     checked = bv::VerifySet(again.indexPath, events);
     ASSERT_EQ(checked.problems.size(), 1u);
     EXPECT_EQ(checked.problems[0].detail, "2 fichiers dans l'archive au lieu de 3");
@@ -490,9 +491,10 @@ TEST_F(CreateBackupTest, ARestoreRefusesAnArchiveWithFewerFilesThanItsLogSays) {
     bv::RunResult made = bv::CreateBackup(Request({folder}, {}), events);
     ASSERT_EQ(made.outcome, RunOutcome::Done);
     std::string log = bv::test::ReadFileBytes(made.logPath);
-    const size_t at = log.find(": 2 fichiers, ");
+    // The archive's count line: "[files] <archive> 2".
+    const size_t at = log.find(".zip 2\r\n");
     ASSERT_NE(at, std::string::npos) << log;
-    bv::test::WriteFileBytes(made.logPath, log.replace(at, 14, ": 3 fichiers, "));
+    bv::test::WriteFileBytes(made.logPath, log.replace(at, 8, ".zip 3\r\n"));
     DeleteFileW(bv::Widen(folder + "a.txt").c_str());
 
     bv::RestoreRequest restore;

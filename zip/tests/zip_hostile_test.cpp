@@ -66,6 +66,17 @@ std::string WithLocal(std::size_t at, std::uint32_t value, int bytes) {
     return archive;
 }
 
+// A small stored archive whose name `from` is spelt `to` (as long) in the local header
+// (`local`) or in the central directory only.
+std::string WithNameChanged(bool local, const std::string& from, const std::string& to) {
+    std::string archive = BuildStoredArchive({{"a.txt", "first file"}, {"b.txt", "second"}});
+    const std::size_t directory = archive.find("PK\x01\x02");
+    const std::size_t at = local ? archive.find(from) : archive.find(from, directory);
+    EXPECT_TRUE(at != std::string::npos && (local ? at < directory : at > directory));
+    archive.replace(at, to.size(), to);
+    return archive;
+}
+
 // End record (the last 22 bytes) of a small stored archive, with one field changed.
 std::string WithEnd(std::size_t at, std::uint32_t value, int bytes) {
     std::string archive = BuildStoredArchive({{"a.txt", "first file"}, {"b.txt", "second"}});
@@ -97,6 +108,10 @@ TEST(Hostile, LyingArchivesAreRefusedBeforeAnythingIsWritten) {
         {"local header with another method", WithLocal(kLocalMethod, 8, 2)},
         {"local header with another name length", WithLocal(kLocalNameSize, 4, 2)},
         {"local header with another compressed size", WithLocal(kLocalCompressed, 3, 4)},
+        // One byte of a name changed on one side: the directory then names data it does not hold.
+        {"central name renamed to the other entry's", WithNameChanged(false, "b.txt", "a.txt")},
+        {"central name with one byte changed", WithNameChanged(false, "b.txt", "c.txt")},
+        {"local name with one byte changed", WithNameChanged(true, "a.txt", "A.txt")},
         {"local header missing", WithLocal(0, 0x12345678, 4)},
         {"directory size beyond the file", WithEnd(12, 0x7FFFFFF0, 4)},
         {"directory offset beyond the file", WithEnd(16, 0x7FFFFFF0, 4)},

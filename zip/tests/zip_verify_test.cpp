@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace bv::zip {
 namespace {
 
@@ -88,6 +90,58 @@ TEST(Verify, EveryDamageIsFoundAndASoundArchivePasses) {
         }
         EXPECT_FALSE(check.cancelled);
     }
+}
+
+// Two entries that would be unpacked into the same file: the archive holds one of them for
+// nothing, and which one a restore keeps would depend on the order. Names are compared as a
+// case-insensitive file system does.
+TEST(Verify, TwoEntriesOfTheSameNameAreNotSound) {
+    constexpr std::uint16_t kUtf8 = 0x0800;
+    const struct {
+        const char* name;
+        std::vector<RawEntry> entries;
+        const char* repeated;  // nullptr: sound
+    } cases[] = {
+        {"the same name twice", {{"a.txt", "1"}, {"b.txt", "2"}, {"a.txt", "3"}}, "a.txt"},
+        {"names differing in ASCII case", {{"Dir/Read Me.TXT", "1"}, {"dir/read me.txt", "2"}}, "dir/read me.txt"},
+        {"a file and a folder entry of one path", {{"sub/", ""}, {"sub", "x"}}, "sub"},
+        {"the same path spelt with ./", {{"a.txt", "1"}, {"./a.txt", "2"}}, "./a.txt"},
+        {"accented capitals", {{"\xC3\x89t\xC3\xA9.txt", "1", kUtf8}, {"\xC3\xA9T\xC3\x89.txt", "2", kUtf8}},
+         "\xC3\xA9T\xC3\x89.txt"},
+        {"Cyrillic capitals", {{"\xD0\xAF.txt", "1", kUtf8}, {"\xD1\x8F.txt", "2", kUtf8}}, "\xD1\x8F.txt"},
+        {"Greek capitals and final sigma", {{"\xCE\xA3\xCE\xA3", "1", kUtf8}, {"\xCF\x83\xCF\x82", "2", kUtf8}},
+         "\xCF\x83\xCF\x82"},
+        {"different names", {{"a.txt", "1"}, {"a.txt.bak", "2"}, {"sub/a.txt", "3"}, {"sub/", ""}}, nullptr},
+        {"a letter and its accented form", {{"e.txt", "1", kUtf8}, {"\xC3\xA9.txt", "2", kUtf8}}, nullptr},
+        {"sharp s and ss", {{"\xC3\x9F", "1", kUtf8}, {"ss", "2", kUtf8}}, nullptr},
+    };
+    ScratchFolder scratch;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.utf8("names" + std::to_string(n++) + ".zip");
+        WriteFile(U8(path), BuildStoredArchive(c.entries));
+        ArchiveCheck check = VerifyArchive(path);
+        EXPECT_EQ(check.sound, c.repeated == nullptr) << check.detail;
+        EXPECT_EQ(check.fault, c.repeated ? ArchiveFault::EntryRepeated : ArchiveFault::None);
+        EXPECT_EQ(check.entry, c.repeated ? c.repeated : "");
+    }
+}
+
+// An archive written by another tool, with two entries of one name (Python's zipfile allows it).
+TEST(Verify, ARepeatedNameFromAnotherToolIsFound) {
+    ScratchFolder scratch;
+    const std::string path = scratch.utf8("python.zip");
+    const std::string script = "import zipfile,sys\n"
+                               "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    z.writestr('doc/Notes.txt', 'one ' * 100)\n"
+                               "    z.writestr('doc/notes.txt', 'two ' * 100)\n";
+    if (std::system(("python3 -W ignore -c \"" + script + "\" '" + path + "'").c_str()) != 0)
+        GTEST_SKIP() << "no python3";
+    ArchiveCheck check = VerifyArchive(path);
+    EXPECT_FALSE(check.sound);
+    EXPECT_EQ(check.fault, ArchiveFault::EntryRepeated);
+    EXPECT_EQ(check.entry, "doc/notes.txt");
 }
 
 TEST(Verify, ProgressReachesTheEndAndCancelStops) {

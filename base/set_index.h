@@ -1,0 +1,32 @@
+#pragma once
+// A set's index file as a check or a restore reads it: its folder and key entries in file
+// order, and whether it can stand for a set at all. Portable.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/ini_document.h"
+
+namespace bv {
+
+struct SetIndex {
+    enum class Verdict {
+        Sound,
+        Missing,     // no file at the path
+        Unreadable,  // a file that cannot be read
+        Empty,       // neither a folder nor a key (a 0-byte file among them)
+        BadEntry,    // an entry identifier that would name a file outside the set's folder
+    };
+    Verdict verdict = Verdict::Missing;
+    std::vector<IniEntry> dirs;  // identifier -> folder the archive came from
+    std::vector<IniEntry> keys;  // identifier -> registry key the export holds
+    std::string badEntry;        // BadEntry: the identifier refused
+};
+
+// An identifier names a file of the set's folder (folder + identifier + ".zip" or ".reg"):
+// no "..", no "\" or "/", no drive or stream (":").
+bool IsPlainEntryIdentifier(std::string_view identifier);
+
+SetIndex ReadSetIndex(const std::string& indexPath, const AnsiCodec& codec = DefaultAnsiCodec());
+
+}  // namespace bv
