@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/exclude_patterns.h"
+
 namespace bv {
 
 namespace {
@@ -40,7 +42,8 @@ const Command kCommands[] = {
 
 // Which command each option belongs to.
 bool OptionFits(const std::string& option, CommandKind kind) {
-    if (option == "settings" || option == "name" || option == "dest" || option == "level") return kind == CommandKind::Backup;
+    if (option == "settings" || option == "name" || option == "dest" || option == "level" || option == "exclude")
+        return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
@@ -49,7 +52,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet"})
+                              "overwritekeys", "quiet", "exclude"})
         if (option == known) return true;
     return false;
 }
@@ -87,10 +90,18 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (!IsKnownOption(name)) return Bad(CommandError::UnknownSwitch, argument);
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Bad(CommandError::Repeated, argument);
+        if (name != "exclude" && std::find(seen.begin(), seen.end(), name) != seen.end())
+            return Bad(CommandError::Repeated, argument);
         seen.push_back(name);
         options.emplace_back(name, argument);
-        if (name == "settings" || name == "name" || name == "dest" || name == "level") {
+        if (name == "exclude") {
+            // A pattern may begin with "/" or "-": the next argument is taken as it is.
+            if (i + 1 >= arguments.size()) return Bad(CommandError::MissingValue, argument);
+            const std::string& value = arguments[++i];
+            PatternFault fault;
+            if (!ParseExcludePattern(value, fault)) return Bad(CommandError::BadPattern, value);
+            request.exclusions.push_back(value);
+        } else if (name == "settings" || name == "name" || name == "dest" || name == "level") {
             if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);
             const std::string& value = arguments[++i];

@@ -1,13 +1,14 @@
 #pragma once
 // What the command line asks for. Portable: no windows.h.
 //
-//   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/quiet]
+//   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/exclude PATTERN]... [/quiet]
 //   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
 //   Brimvault.exe /verify  INDEXFILE [/quiet]
 //   Brimvault.exe /list    FOLDER
 //   Brimvault.exe /?
 //
-// Switches begin with "/" or "-" and are matched without regard to case.
+// Switches begin with "/" or "-" and are matched without regard to case. The argument after
+// /exclude is its pattern whatever it begins with ("/build/" is a pattern).
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ enum class CommandError {
     Extra,             // subject: an argument too many (a second command, a second path)
     MissingArgument,   // subject: the command that needs its path
     NotForCommand,     // subject: the switch, other: the command
+    BadPattern,        // subject: the refused exclusion pattern
 };
 
 struct CommandRequest {
@@ -33,6 +35,7 @@ struct CommandRequest {
     // /backup
     std::optional<std::string> settingsFile, name, destination;
     std::optional<int> level;
+    std::vector<std::string> exclusions;  // added to the settings file's patterns, in order
     // /restore, /verify: the index file; /list: the folder
     std::string path;
     bool cleanDirs = false, overwriteFiles = false, cleanKeys = false, overwriteKeys = false;

@@ -24,7 +24,9 @@ namespace {
 constexpr char kStoragePath[] = "Main\\";
 constexpr char kDefaultSection[] = "General";
 
-enum class Stored { Text, Lines, TabIndex, Checked };
+// LinesOrNone: a list that a settings file without its key leaves empty (only the first start,
+// with no file, keeps the lines the window starts with).
+enum class Stored { Text, Lines, LinesOrNone, TabIndex, Checked };
 
 struct StoredProperty {
     const char* name;
@@ -39,6 +41,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"eDirWhereSave.Text", IDC_eDirWhereSave, Stored::Text},
     {"lbDirForSave.Items", IDC_lbDirForSave, Stored::Lines},
     {"lbKeyForSave.Items", IDC_lbKeyForSave, Stored::Lines},
+    {"lbExcludeForSave.Items", IDC_lbExcludeForSave, Stored::LinesOrNone},
     {"PageControl.TabIndex", IDC_PageControl, Stored::TabIndex},
     {"cbCleanDirBeforeRestore.Checked", IDC_cbCleanDirBeforeRestore, Stored::Checked},
     {"cbEraseFileOnRestore.Checked", IDC_cbEraseFileOnRestore, Stored::Checked},
@@ -72,6 +75,8 @@ constexpr NamedControl kFocusable[] = {
     {"cbSkinSelected", IDC_cbSkinSelected}, {"seCompressLevel", IDC_seCompressLevel},
     {"cbCheckUpdate", IDC_cbCheckUpdate}, {"btCheckUpdate", IDC_btCheckUpdate},
     {"cbUseCorbeille", IDC_cbUseCorbeille}, {"cbVerifySave", IDC_cbVerifySave}, {"btVerifySave", IDC_btVerifySave},
+    {"lbExcludeForSave", IDC_lbExcludeForSave}, {"eExcludeForSave", IDC_eExcludeForSave},
+    {"btAddExclude", IDC_btAddExclude}, {"btDelExclude", IDC_btDelExclude},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -83,7 +88,7 @@ void SetLines(HWND list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
 }
 
-void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const StoredProperty& property) {
+void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const StoredProperty& property, bool fileRead) {
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text:
@@ -91,6 +96,10 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
         break;
     case Stored::Lines:
         if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
+        break;
+    case Stored::LinesOrNone:
+        if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
+        else if (fileRead) SetLines(form.Item(property.id), {});
         break;
     case Stored::TabIndex:
         if (auto index = storage.ReadInteger(path); index && *index >= 0 && *index < 3) form.SetActivePageIndex(*index);
@@ -105,7 +114,8 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text: storage.WriteString(path, form.Text(property.id)); break;
-    case Stored::Lines: storage.WriteList(path, ListLines(form.Item(property.id))); break;
+    case Stored::Lines:
+    case Stored::LinesOrNone: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
     case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
     }
@@ -186,7 +196,10 @@ std::string SettingsFilePath() { return SettingsFilePathFor(ProgramPath()); }
 void RestoreSettings(MainWindow& form, IniDocument& settings) {
     AppIniStorage storage(settings, kDefaultSection);
     RestorePlacement(form, storage);
-    for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property);
+    // A settings file that held anything at all was there: the window's start values are a
+    // first start's only.
+    const bool fileRead = !settings.Sections().empty();
+    for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property, fileRead);
     if (auto focused = storage.ReadString(PathOf("ActiveControl"))) RestoreFocus(form, *focused);
 }
 

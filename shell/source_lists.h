@@ -18,6 +18,9 @@ bool ListHasLine(HWND list, const std::string& line);
 // Append the edit box's text after the existence and duplicate checks.
 void AddFolderToList(HWND edit, HWND list);
 void AddKeyToList(HWND edit, HWND list);
+// Append the edit box's text as an exclusion pattern, unless it is refused (its message is
+// shown) or listed already.
+void AddPatternToList(HWND edit, HWND list);
 // Put the edit box's text in place of the selected line after the existence check; no
 // duplicate check, nothing when no line is selected.
 void ReplaceFolderInList(HWND edit, HWND list);
@@ -28,7 +31,8 @@ void RemoveMissingFolders(HWND list);
 void RemoveMissingKeys(HWND list);
 
 // The buttons, Enter keys, double clicks, popup menu lines and shortcuts of both lists,
-// and the two folder pickers of the Save tab.
+// and the two folder pickers of the Save tab; the exclusion list of the Options tab, which
+// starts with the default patterns (the settings file may replace them).
 void RegisterSourceLists(MainWindow& form);
 
 }  // namespace bv
