@@ -35,7 +35,10 @@ const Problem* ProblemOf(const RunResult& result, const std::string& source) {
 // The patterns of a run, as listed, or the word for none.
 std::string PatternsText(const std::vector<std::string>& patterns) {
     std::string text;
-    for (const std::string& pattern : patterns) text += (text.empty() ? "" : "  ") + pattern;
+    for (const std::string& pattern : patterns) {
+        if (!text.empty()) text += "  ";
+        text += pattern;
+    }
     return text.empty() ? LoadMsg(IDS_LOG_NO_EXCLUSION) : text;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/app_ini_storage.h"
+#include "base/exclude_patterns.h"
 #include "base/ini_document.h"
 #include "base/path_text.h"
 #include "shell/list_lines.h"
@@ -24,9 +25,9 @@ namespace {
 constexpr char kStoragePath[] = "Main\\";
 constexpr char kDefaultSection[] = "General";
 
-// LinesOrNone: a list that a settings file without its key leaves empty (only the first start,
-// with no file, keeps the lines the window starts with).
-enum class Stored { Text, Lines, LinesOrNone, TabIndex, Checked };
+// Patterns: the exclusion list. A first start (no settings file) offers the default patterns;
+// a settings file without the list means no pattern, so an older setup saves what it saved.
+enum class Stored { Text, Lines, Patterns, TabIndex, Checked };
 
 struct StoredProperty {
     const char* name;
@@ -41,7 +42,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"eDirWhereSave.Text", IDC_eDirWhereSave, Stored::Text},
     {"lbDirForSave.Items", IDC_lbDirForSave, Stored::Lines},
     {"lbKeyForSave.Items", IDC_lbKeyForSave, Stored::Lines},
-    {"lbExcludeForSave.Items", IDC_lbExcludeForSave, Stored::LinesOrNone},
+    {"lbExcludeForSave.Items", IDC_lbExcludeForSave, Stored::Patterns},
     {"PageControl.TabIndex", IDC_PageControl, Stored::TabIndex},
     {"cbCleanDirBeforeRestore.Checked", IDC_cbCleanDirBeforeRestore, Stored::Checked},
     {"cbEraseFileOnRestore.Checked", IDC_cbEraseFileOnRestore, Stored::Checked},
@@ -97,9 +98,9 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
     case Stored::Lines:
         if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
         break;
-    case Stored::LinesOrNone:
+    case Stored::Patterns:
         if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
-        else if (fileRead) SetLines(form.Item(property.id), {});
+        else SetLines(form.Item(property.id), fileRead ? std::vector<std::string>{} : DefaultExcludePatterns());
         break;
     case Stored::TabIndex:
         if (auto index = storage.ReadInteger(path); index && *index >= 0 && *index < 3) form.SetActivePageIndex(*index);
@@ -115,7 +116,7 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     switch (property.kind) {
     case Stored::Text: storage.WriteString(path, form.Text(property.id)); break;
     case Stored::Lines:
-    case Stored::LinesOrNone: storage.WriteList(path, ListLines(form.Item(property.id))); break;
+    case Stored::Patterns: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
     case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
     }

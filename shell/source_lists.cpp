@@ -165,9 +165,6 @@ void RegisterSourceLists(MainWindow& form) {
     RegisterList(form, kFolderList);
     RegisterList(form, kKeyList);
     RegisterList(form, kExcludeList);
-    HWND patterns = form.Item(IDC_lbExcludeForSave);
-    for (const std::string& pattern : DefaultExcludePatterns())
-        SendMessageW(patterns, LB_ADDSTRING, 0, LPARAM(Widen(pattern).c_str()));
     MainWindow* f = &form;
     form.OnCommand(IDC_btSelectDirForSave, OnClick([f] {
         PickFolder(LoadMsg(IDS_PICK_DIR_TO_SAVE), f->Item(IDC_eDirForAddToSaveList), PickFolderOptions::Plain);

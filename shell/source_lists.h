@@ -31,8 +31,7 @@ void RemoveMissingFolders(HWND list);
 void RemoveMissingKeys(HWND list);
 
 // The buttons, Enter keys, double clicks, popup menu lines and shortcuts of both lists,
-// and the two folder pickers of the Save tab; the exclusion list of the Options tab, which
-// starts with the default patterns (the settings file may replace them).
+// and the two folder pickers of the Save tab; the exclusion list of the Options tab.
 void RegisterSourceLists(MainWindow& form);
 
 }  // namespace bv
