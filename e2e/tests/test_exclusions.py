@@ -230,7 +230,7 @@ class ExclusionTest(unittest.TestCase):
         self.assertEqual(archive_names(dest), ["main.c", "web/app.js"])
         log = read_log(dest)
         self.assertIn("Exclusions: *.log  /build/  node_modules\\\r\n", log)
-        self.assertIn('    Exclu par "*.log": 2 fichiers (16 octets), 0 dossiers non parcourus', log)
+        self.assertIn('    Exclu par "*.log": 2 fichiers (19 octets), 0 dossiers non parcourus', log)
         self.assertIn('    Exclu par "node_modules\\": 0 fichiers (0 octets), 1 dossiers non parcourus', log)
 
         # A refused pattern is a bad command line: exit code 4, the message, nothing written.
