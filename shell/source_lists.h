@@ -1,6 +1,7 @@
 #pragma once
-// The folder and key lists of the Save tab: how lines enter and leave them, and the checks
-// that guard them. The operations work on any edit box and list box given to them.
+// The folder and key lists of the Save tab and the exclusion list of the Options tab: how lines
+// enter and leave them, and the checks that guard them. The operations work on any edit box and
+// list box given to them.
 #include <windows.h>
 #include <string>
 
