@@ -2,7 +2,7 @@
 // line of figures; the window benchmark sets these beside the same runs through the window.
 //   backup seconds=<s> outcome=<n> files=<n> index=<index file>
 //   restore seconds=<s> outcome=<n> problems=<n>
-// Usage: engine_run backup <folder> <destination> <name> [verify 0|1]
+// Usage: engine_run backup <folder> <destination> <name> [verify 0|1] [exclusion pattern...]
 //        engine_run restore <index file> [overwrite 0|1]
 //        engine_run check <archive>
 #include "engine/backup_restore.h"
@@ -28,6 +28,7 @@ int Backup(int argc, char** argv) {
     request.name = argv[4];
     request.level = 9;
     request.verify = argc <= 5 || std::strcmp(argv[5], "0") != 0;
+    for (int i = 6; i < argc; ++i) request.exclusions.push_back(argv[i]);
     request.settingsSource = "engine_run";
     auto start = std::chrono::steady_clock::now();
     bv::RunResult result = bv::CreateBackup(request, bv::RunEvents{});

@@ -34,6 +34,16 @@ const Problem* ProblemOf(const RunResult& result, const std::string& source) {
     return nullptr;
 }
 
+// The patterns of a run, as listed, or the word for none.
+std::string PatternsText(const std::vector<std::string>& patterns) {
+    std::string text;
+    for (const std::string& pattern : patterns) {
+        if (!text.empty()) text += "  ";
+        text += pattern;
+    }
+    return text.empty() ? LoadMsg(IDS_LOG_NO_EXCLUSION) : text;
+}
+
 }  // namespace
 
 std::string LogPathOf(const std::string& indexPath) {
@@ -63,8 +73,9 @@ std::string ProblemText(const Problem& problem) {
     case K::FileSkipped: return LoadMsg(IDS_REASON_CANNOT_OVERWRITE);
     case K::KeyImportFailed: return FormatMsg(LoadMsg(IDS_REASON_EXPORT_FAILED), {problem.detail});
     case K::ToolNotStarted: return problem.detail.empty() ? LoadMsg(IDS_REASON_TOOL_NOT_STARTED) : problem.detail;
-    case K::FileUnsound: return problem.detail;
-    case K::IndexUnsound: return problem.detail;
+    case K::FileUnsound:
+    case K::IndexUnsound:
+    case K::PatternRefused: return problem.detail;
     case K::ExportUnsound:
         return problem.detail.empty() ? LoadMsg(IDS_REASON_EXPORT_UNSOUND)
                                       : FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {problem.detail});
@@ -81,6 +92,7 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_SETTINGS), {request.settingsSource}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_DESTINATION), {request.destination}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_LEVEL), {std::to_string(request.level)}));
+    lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXCLUSIONS), {PatternsText(request.exclusions)}));
     lines.emplace_back();
 
     int saved = 0;
@@ -107,6 +119,9 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
             std::string why = problem ? ProblemText(*problem) : std::string();
             lines.push_back(FormatMsg(LoadMsg(folder ? IDS_LOG_FOLDER_NOT_SAVED : IDS_LOG_KEY_NOT_SAVED), {item.source, why}));
         }
+        for (const ExclusionCount& count : item.excluded)
+            lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXCLUDED), {count.pattern, std::to_string(count.files),
+                                                                 std::to_string(count.folders), std::to_string(count.bytes)}));
     }
     for (const Problem& problem : result.problems) {
         if (problem.kind == Problem::Kind::FileLeftOut)

@@ -6,11 +6,13 @@
 #include <chrono>
 
 #include "base/backup_names.h"
+#include "base/exclude_patterns.h"
 #include "base/ini_document.h"
 #include "base/local_date_time.h"
 #include "engine/backup_log.h"
 #include "engine/backup_privilege.h"
 #include "engine/engine_msg.h"
+#include "engine/exclusion_text.h"
 #include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
@@ -44,20 +46,55 @@ bool CountsAsFile(const zip::WalkItem& item) {
     return item.kind == zip::WalkKind::File || (item.kind == zip::WalkKind::Link && !item.linkToFolder);
 }
 
+// What each pattern left out of the folder being listed, in pattern order.
+struct ExclusionTally {
+    std::vector<ExclusionCount> counts;
+
+    explicit ExclusionTally(const std::vector<ExcludePattern>& patterns) {
+        for (const ExcludePattern& pattern : patterns) counts.push_back({pattern.text});
+    }
+    // The patterns that left something out.
+    std::vector<ExclusionCount> Used() const {
+        std::vector<ExclusionCount> used;
+        for (const ExclusionCount& count : counts)
+            if (count.files || count.folders) used.push_back(count);
+        return used;
+    }
+};
+
 // Walks the folder once: counts its files and keeps the listing the archive is made from. A
 // folder over the file limit is never archived, so its listing is not kept past the limit.
-FolderSize ListFolder(const std::string& folder, zip::FolderListing& listing) {
+// What the patterns leave out is counted apart and kept out of the listing: an excluded file
+// is never opened, an excluded folder never entered.
+FolderSize ListFolder(const std::string& folder, const std::vector<ExcludePattern>& patterns,
+                      zip::FolderListing& listing, ExclusionTally& tally) {
     listing = {};
     listing.folder = folder;
+    tally = ExclusionTally(patterns);
+    const FolderExclusions exclusions(patterns, folder);
     FolderSize size;
-    listing.listed = zip::ForEachFile(folder, [&](const zip::WalkItem& item) {
-        if (CountsAsFile(item)) {
-            ++size.files;
-            size.bytes += item.size;
-        }
-        if (size.files <= kFileLimit) listing.items.push_back(item);
-        return true;
-    });
+    auto enter = [&](const zip::WalkItem& sub) {
+        std::optional<std::size_t> match = exclusions.Match(sub.relative, true);
+        if (!match) return true;
+        ++tally.counts[*match].folders;
+        return false;
+    };
+    listing.listed = zip::ForEachFile(
+        folder,
+        [&](const zip::WalkItem& item) {
+            if (CountsAsFile(item)) {
+                if (std::optional<std::size_t> match = exclusions.Match(item.relative, false)) {
+                    ++tally.counts[*match].files;
+                    tally.counts[*match].bytes += item.size;
+                    return true;
+                }
+                ++size.files;
+                size.bytes += item.size;
+            }
+            if (size.files <= kFileLimit) listing.items.push_back(item);
+            return true;
+        },
+        exclusions.empty() ? zip::FolderFilter() : zip::FolderFilter(enter));
     return size;
 }
 
@@ -150,6 +187,13 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         result.outcome = RunOutcome::Failed;
         return result;
     }
+    const ParsedPatterns patterns = ParseExcludePatterns(request.exclusions);
+    if (!patterns.ok()) {
+        // Nothing is saved until the pattern is mended.
+        result.Add(K::PatternRefused, patterns.refused, RefusedPatternText(patterns.refused, patterns.fault));
+        result.outcome = RunOutcome::Failed;
+        return result;
+    }
     const auto start = Clock::now();
     const std::string startText = LocalDateTimeText();
     events.Total(0, int(folderCount + keyCount));
@@ -202,14 +246,16 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             events.Status(LoadMsg(IDS_STATUS_CHECKING_FOLDER) + line);
             // The tree is walked once: counted here, then archived from the same listing.
             zip::FolderListing listing;
-            FolderSize size = ListFolder(line, listing);
+            ExclusionTally tally(patterns.patterns);
+            FolderSize size = ListFolder(line, patterns.patterns, listing, tally);
             bool skip = false;
             while (size.files > kFileLimit && !skip && !aborted) {
                 FileLimitAnswer answer = events.fileLimit ? events.fileLimit(line, size.files) : FileLimitAnswer::Ignore;
                 if (answer == FileLimitAnswer::Ignore) skip = true;
                 else if (answer == FileLimitAnswer::Abort) aborted = true;
-                else size = ListFolder(line, listing);
+                else size = ListFolder(line, patterns.patterns, listing, tally);
             }
+            item.excluded = tally.Used();
             if (aborted) {
                 result.items.push_back(item);
                 break;

@@ -19,6 +19,9 @@ struct BackupRequest {
     std::string destination;          // destination folder text
     std::vector<std::string> folders; // lines of the folder list
     std::vector<std::string> keys;    // lines of the key list
+    // Exclusion patterns (base/exclude_patterns.h): what they match is neither archived nor
+    // opened, and a folder they name is not entered. One refused pattern and nothing is saved.
+    std::vector<std::string> exclusions;
     int level = 9;                    // compression level 0..9
     std::string comment;              // archive comment
     // Written into the set's log.

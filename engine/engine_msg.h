@@ -55,6 +55,15 @@
 #define IDS_STATUS_VERIFY_EXPORT 65234
 #define IDS_LOG_VERIFY_TIME 65235
 
+// Exclusion patterns: why one is refused, and what they left out (in the log).
+#define IDS_PATTERN_REFUSED 64400
+#define IDS_PATTERN_EMPTY 64401
+#define IDS_PATTERN_BAD_CHARACTER 64402
+#define IDS_PATTERN_WHOLE_FOLDER 64403
+#define IDS_LOG_EXCLUSIONS 64404
+#define IDS_LOG_EXCLUDED 64405
+#define IDS_LOG_NO_EXCLUSION 64406
+
 // Restore: why an archive is not restored and why a destination is not emptied (details of
 // the problems a restore returns).
 #define IDS_ARCHIVE_MISSING 65220

@@ -53,10 +53,21 @@ struct Problem {
         FileUnsound,          // an archive or export of the set missing or damaged (detail: why)
         IndexUnsound,         // an index file there that names no set: unreadable, no entry, or an
                               // entry outside its folder (detail: why); nothing else is done
+        // backup side, continued
+        PatternRefused,       // an exclusion pattern that may not be used (item: the pattern, detail: why)
     };
     std::string item;
     Kind kind = Kind::Other;
     std::string detail;
+};
+
+// What one exclusion pattern left out of one saved folder. A folder left out is not entered,
+// so what it holds is counted neither in `files` nor in `bytes`.
+struct ExclusionCount {
+    std::string pattern;
+    long long files = 0;
+    long long folders = 0;
+    std::uint64_t bytes = 0;  // of the files
 };
 
 // What became of one line of a source list (a folder or a key), for the set's log.
@@ -71,6 +82,7 @@ struct ItemReport {
     std::uint64_t bytesBefore = 0;  // bytes read (a key: the export's size)
     std::uint64_t bytesAfter = 0;   // bytes written
     double seconds = 0;
+    std::vector<ExclusionCount> excluded;  // a folder: per pattern that left something out, in list order
 };
 
 struct RunResult {

@@ -25,6 +25,7 @@ void ShowBackupResult(const RunResult& result) {
         case K::PrivilegeFailed:
         case K::ToolNotStarted: ShowMessage(MsgKind::Error, problem.detail); break;
         case K::FileLeftOut: leftOut += "\r\n" + problem.item; break;
+        case K::PatternRefused: ShowMessage(MsgKind::Error, problem.detail); break;
         case K::FileUnsound:
             ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_BACKUP_UNSOUND), {UnsoundFileLines(result)}));
             break;

@@ -66,6 +66,7 @@ void StartBackup(MainWindow& form) {
     request.destination = form.Text(IDC_eDirDestinationSave);
     request.folders = ListLines(form.Item(IDC_lbDirForSave));
     request.keys = ListLines(form.Item(IDC_lbKeyForSave));
+    request.exclusions = ListLines(form.Item(IDC_lbExcludeForSave));
     request.level = CompressionLevel(form.Text(IDC_seCompressLevel));
     request.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     request.programVersion = ProgramVersionOrNothing();

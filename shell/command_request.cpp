@@ -5,6 +5,7 @@
 
 #include "base/backup_names.h"
 #include "base/retention_settings.h"
+#include "base/exclude_patterns.h"
 
 namespace bv {
 
@@ -57,7 +58,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "settings" || option == "name" || IsKeepOption(option))
         return kind == CommandKind::Backup || kind == CommandKind::Prune;
     if (option == "dryrun") return kind == CommandKind::Prune;
-    if (option == "dest" || option == "level") return kind == CommandKind::Backup;
+    if (option == "dest" || option == "level" || option == "exclude") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
@@ -66,7 +67,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude"})
         if (option == known) return true;
     return false;
 }
@@ -104,10 +105,18 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (!IsKnownOption(name)) return Bad(CommandError::UnknownSwitch, argument);
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) return Bad(CommandError::Repeated, argument);
+        if (name != "exclude" && std::find(seen.begin(), seen.end(), name) != seen.end())
+            return Bad(CommandError::Repeated, argument);
         seen.push_back(name);
         options.emplace_back(name, argument);
-        if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
+        if (name == "exclude") {
+            // A pattern may begin with "/" or "-": the next argument is taken as it is.
+            if (i + 1 >= arguments.size()) return Bad(CommandError::MissingValue, argument);
+            const std::string& value = arguments[++i];
+            PatternFault fault;
+            if (!ParseExcludePattern(value, fault)) return Bad(CommandError::BadPattern, value);
+            request.exclusions.push_back(value);
+        } else if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
             if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);
             const std::string& value = arguments[++i];

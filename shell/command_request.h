@@ -1,7 +1,7 @@
 #pragma once
 // What the command line asks for. Portable: no windows.h.
 //
-//   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/quiet]
+//   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/exclude PATTERN]... [/quiet]
 //   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
 //   Brimvault.exe /verify  INDEXFILE [/quiet]
 //   Brimvault.exe /list    FOLDER
@@ -10,7 +10,8 @@
 //   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
 //   Brimvault.exe /?
 //
-// Switches begin with "/" or "-" and are matched without regard to case.
+// Switches begin with "/" or "-" and are matched without regard to case. The argument after
+// /exclude is its pattern whatever it begins with ("/build/" is a pattern).
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ enum class CommandError {
     DeviceName,        // subject: the /name value, a name Windows keeps for a device
     BadKeep,           // subject: the switch, other: its value (not a count from 1 to 999)
     NameNeeded,        // subject: the command that needs /name
+    BadPattern,        // subject: the refused exclusion pattern
 };
 
 struct CommandRequest {
@@ -42,6 +44,7 @@ struct CommandRequest {
     // /backup, /prune: the retention rules for this run, over those of the settings file
     std::optional<int> keepLast, keepDaily, keepWeekly, keepMonthly;
     bool dryRun = false;  // /prune: say what would go, remove nothing
+    std::vector<std::string> exclusions;  // added to the settings file's patterns, in order
     // /restore, /verify: the index file; /list, /prune: the folder
     std::string path;
     bool cleanDirs = false, overwriteFiles = false, cleanKeys = false, overwriteKeys = false;

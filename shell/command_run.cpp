@@ -16,6 +16,7 @@
 #include "engine/prune_sets.h"
 #include "engine/recycle_bin.h"
 #include "engine/retention_msg.h"
+#include "engine/exclusion_text.h"
 #include "engine/verify_set.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
@@ -222,6 +223,11 @@ std::vector<std::string> ProgramArguments() {
 }
 
 std::string CommandErrorText(const CommandRequest& request) {
+    if (request.error == CommandError::BadPattern) {
+        PatternFault fault = PatternFault::Empty;
+        ParseExcludePattern(request.subject, fault);
+        return FormatMsg(LoadMsg(IDS_CMD_BAD), {RefusedPatternText(request.subject, fault)});
+    }
     UINT id = 0;
     switch (request.error) {
     case CommandError::NoCommand: id = IDS_CMD_ERR_NO_COMMAND; break;
@@ -235,6 +241,7 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
     case CommandError::BadKeep: id = IDS_CMD_ERR_BAD_KEEP; break;
     case CommandError::NameNeeded: id = IDS_CMD_ERR_NAME_NEEDED; break;
+    case CommandError::BadPattern:
     case CommandError::None: return {};
     }
     return FormatMsg(LoadMsg(IDS_CMD_BAD), {FormatMsg(LoadMsg(id), {request.subject, request.other})});
@@ -258,6 +265,9 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
         request.destination.value_or(storage.ReadString("Main\\eDirDestinationSave.Text").value_or(defaultDestination));
     backup.folders = storage.ReadList("Main\\lbDirForSave.Items").value_or(std::vector<std::string>{});
     backup.keys = storage.ReadList("Main\\lbKeyForSave.Items").value_or(std::vector<std::string>{});
+    // A settings file without the list has no pattern; the command line's come after its own.
+    backup.exclusions = storage.ReadList("Main\\lbExcludeForSave.Items").value_or(std::vector<std::string>{});
+    backup.exclusions.insert(backup.exclusions.end(), request.exclusions.begin(), request.exclusions.end());
     backup.level = request.level.value_or(9);
     backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);

@@ -135,7 +135,7 @@ void MainWindow::BuildControls() {
     CreateFonts();
     CreateTooltips();
 
-    for (int list : {IDC_lbDirForSave, IDC_lbKeyForSave, IDC_lbSaveFound})
+    for (int list : {IDC_lbDirForSave, IDC_lbKeyForSave, IDC_lbSaveFound, IDC_lbExcludeForSave})
         SendMessageW(Item(list), LB_SETITEMHEIGHT, 0, kListItemHeight);
     SetText(IDC_eNameForSave, LoadMsg(IDS_DEFAULT_BACKUP_NAME));
     SendMessageW(Item(IDC_seCompressLevelSpin), UDM_SETRANGE32, 0, 9);

@@ -71,6 +71,12 @@
 #define IDC_lLink 1064
 #define IDC_lCopy 1065
 #define IDC_cbVerifySave 1066
+// Options tab: the exclusion patterns
+#define IDC_gbExclude 1400
+#define IDC_lbExcludeForSave 1401
+#define IDC_eExcludeForSave 1402
+#define IDC_btAddExclude 1403
+#define IDC_btDelExclude 1404
 
 // Options tab, retention of sets
 #define IDC_gbKeep 1350

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/app_ini_storage.h"
+#include "base/exclude_patterns.h"
 #include "base/ini_document.h"
 #include "base/path_text.h"
 #include "shell/list_lines.h"
@@ -24,7 +25,9 @@ namespace {
 constexpr char kStoragePath[] = "Main\\";
 constexpr char kDefaultSection[] = "General";
 
-enum class Stored { Text, Lines, TabIndex, Checked };
+// Patterns: the exclusion list. A first start (no settings file) offers the default patterns;
+// a settings file without the list means no pattern, so an older setup saves what it saved.
+enum class Stored { Text, Lines, Patterns, TabIndex, Checked };
 
 struct StoredProperty {
     const char* name;
@@ -39,6 +42,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"eDirWhereSave.Text", IDC_eDirWhereSave, Stored::Text},
     {"lbDirForSave.Items", IDC_lbDirForSave, Stored::Lines},
     {"lbKeyForSave.Items", IDC_lbKeyForSave, Stored::Lines},
+    {"lbExcludeForSave.Items", IDC_lbExcludeForSave, Stored::Patterns},
     {"PageControl.TabIndex", IDC_PageControl, Stored::TabIndex},
     {"cbCleanDirBeforeRestore.Checked", IDC_cbCleanDirBeforeRestore, Stored::Checked},
     {"cbEraseFileOnRestore.Checked", IDC_cbEraseFileOnRestore, Stored::Checked},
@@ -90,6 +94,8 @@ constexpr NamedControl kFocusable[] = {
     {"rbKeepAll", IDC_rbKeepAll}, {"rbKeepSome", IDC_rbKeepSome}, {"seKeepLast", IDC_seKeepLast},
     {"cbKeepDaily", IDC_cbKeepDaily}, {"seKeepDaily", IDC_seKeepDaily}, {"cbKeepWeekly", IDC_cbKeepWeekly},
     {"seKeepWeekly", IDC_seKeepWeekly}, {"cbKeepMonthly", IDC_cbKeepMonthly}, {"seKeepMonthly", IDC_seKeepMonthly},
+    {"lbExcludeForSave", IDC_lbExcludeForSave}, {"eExcludeForSave", IDC_eExcludeForSave},
+    {"btAddExclude", IDC_btAddExclude}, {"btDelExclude", IDC_btDelExclude},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -101,7 +107,7 @@ void SetLines(HWND list, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(line).c_str()));
 }
 
-void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const StoredProperty& property) {
+void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const StoredProperty& property, bool fileRead) {
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text:
@@ -109,6 +115,10 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
         break;
     case Stored::Lines:
         if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
+        break;
+    case Stored::Patterns:
+        if (auto lines = storage.ReadList(path)) SetLines(form.Item(property.id), *lines);
+        else SetLines(form.Item(property.id), fileRead ? std::vector<std::string>{} : DefaultExcludePatterns());
         break;
     case Stored::TabIndex:
         if (auto index = storage.ReadInteger(path); index && *index >= 0 && *index < 3) form.SetActivePageIndex(*index);
@@ -127,7 +137,8 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     std::string path = PathOf(property.name);
     switch (property.kind) {
     case Stored::Text: storage.WriteString(path, form.Text(property.id)); break;
-    case Stored::Lines: storage.WriteList(path, ListLines(form.Item(property.id))); break;
+    case Stored::Lines:
+    case Stored::Patterns: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
     case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
     }
@@ -208,7 +219,10 @@ std::string SettingsFilePath() { return SettingsFilePathFor(ProgramPath()); }
 void RestoreSettings(MainWindow& form, IniDocument& settings) {
     AppIniStorage storage(settings, kDefaultSection);
     RestorePlacement(form, storage);
-    for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property);
+    // A settings file that held anything at all was there: the window's start values are a
+    // first start's only.
+    const bool fileRead = !settings.Sections().empty();
+    for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property, fileRead);
     if (auto focused = storage.ReadString(PathOf("ActiveControl"))) RestoreFocus(form, *focused);
 }
 

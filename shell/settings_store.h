@@ -1,6 +1,6 @@
 #pragma once
-// The settings file: where the window was, the focused control, and the stored
-// control values, kept in an INI file beside the program (its name with ".ini").
+// The settings file: where the window was, the focused control, and the stored control
+// values (the exclusion list among them), kept in an INI file beside the program (its name with ".ini").
 // Read when the window is first shown, written when it closes, never in between; a file
 // that cannot be read or written is passed over without a word.
 #include <string>

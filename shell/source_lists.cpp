@@ -1,5 +1,7 @@
 #include "shell/source_lists.h"
 
+#include "base/exclude_patterns.h"
+#include "engine/exclusion_text.h"
 #include "engine/path_checks.h"
 #include "shell/pick_folder.h"
 #include "engine/registry_keys.h"
@@ -56,7 +58,7 @@ private:
     MainWindow& form_;
 };
 
-// The controls of one list and the operations behind them.
+// The controls of one list and the operations behind them (0 and nullptr for those a list lacks).
 struct SourceList {
     int edit, list, add, replace, remove, removeMissing, menuRemove, menuClear;
     void (*addLine)(HWND edit, HWND list);
@@ -70,6 +72,8 @@ const SourceList kFolderList{IDC_eDirForAddToSaveList, IDC_lbDirForSave, IDC_btA
 const SourceList kKeyList{IDC_eKeyForAddToSaveList, IDC_lbKeyForSave, IDC_btAddKey, IDC_btReplaceKey,
                           IDC_btDelKey, IDC_btDelKeyDoesntExist, IDM_pmmiDelKey, IDM_pmmiDelAllKey,
                           AddKeyToList, ReplaceKeyInList, RemoveMissingKeys};
+const SourceList kExcludeList{IDC_eExcludeForSave, IDC_lbExcludeForSave, IDC_btAddExclude, 0,
+                              IDC_btDelExclude, 0, 0, 0, AddPatternToList, nullptr, nullptr};
 
 MainWindow::CommandHandler OnClick(std::function<void()> action) {
     return [action = std::move(action)](int code) { if (code == BN_CLICKED) action(); };
@@ -84,9 +88,9 @@ void RegisterList(MainWindow& form, const SourceList& side) {
     form.OnCommand(side.add, OnClick(addClick));
     // Enter in the edit box adds as the button does; the dialog swallows the key itself.
     form.OnCommand(side.edit, [addClick](int code) { if (code == kEnterPressed) addClick(); });
-    form.OnCommand(side.replace, OnClick([=] { side.replaceLine(edit(), list()); }));
+    if (side.replace) form.OnCommand(side.replace, OnClick([=] { side.replaceLine(edit(), list()); }));
     form.OnCommand(side.remove, OnClick([=] { DeleteSelectedLine(list()); }));
-    form.OnCommand(side.removeMissing, OnClick([=] {
+    if (side.removeMissing) form.OnCommand(side.removeMissing, OnClick([=] {
         WaitState wait(*f);
         side.removeMissingLines(list());
     }));
@@ -105,8 +109,8 @@ void RegisterList(MainWindow& form, const SourceList& side) {
         WaitState wait(*f);
         SendMessageW(list(), LB_RESETCONTENT, 0, 0);
     };
-    form.OnCommand(side.menuRemove, [menuRemove](int) { menuRemove(); });
-    form.OnCommand(side.menuClear, [menuClear](int) { menuClear(); });
+    if (side.menuRemove) form.OnCommand(side.menuRemove, [menuRemove](int) { menuRemove(); });
+    if (side.menuClear) form.OnCommand(side.menuClear, [menuClear](int) { menuClear(); });
     // The menu lines' shortcuts, while the list has the focus: Del and Ctrl+Del.
     form.OnListKey(side.list, [menuRemove, menuClear](UINT key, bool ctrl) {
         if (key != VK_DELETE) return false;
@@ -131,6 +135,21 @@ bool ListHasLine(HWND list, const std::string& line) {
 
 void AddFolderToList(HWND edit, HWND list) { AddLine(edit, list, CheckFolderExists, IDS_DIR_ALREADY_LISTED); }
 void AddKeyToList(HWND edit, HWND list) { AddLine(edit, list, KeyExistsWithMessage, IDS_KEY_ALREADY_LISTED); }
+void AddPatternToList(HWND edit, HWND list) {
+    const std::string text = WindowText(edit);
+    PatternFault fault;
+    std::optional<ExcludePattern> pattern = ParseExcludePattern(text, fault);
+    if (!pattern) {
+        ShowMessage(MsgKind::Error, RefusedPatternText(text, fault));
+        return;
+    }
+    if (ListHasLine(list, pattern->text)) {
+        ShowMessage(MsgKind::Error, LoadMsg(IDS_PATTERN_ALREADY_LISTED));
+        return;
+    }
+    SendMessageW(list, LB_ADDSTRING, 0, LPARAM(Widen(pattern->text).c_str()));
+}
+
 void ReplaceFolderInList(HWND edit, HWND list) { ReplaceLine(edit, list, CheckFolderExists); }
 void ReplaceKeyInList(HWND edit, HWND list) { ReplaceLine(edit, list, KeyExistsWithMessage); }
 
@@ -145,6 +164,7 @@ void RemoveMissingKeys(HWND list) { RemoveLinesThatFail(list, KeyExistsSilently)
 void RegisterSourceLists(MainWindow& form) {
     RegisterList(form, kFolderList);
     RegisterList(form, kKeyList);
+    RegisterList(form, kExcludeList);
     MainWindow* f = &form;
     form.OnCommand(IDC_btSelectDirForSave, OnClick([f] {
         PickFolder(LoadMsg(IDS_PICK_DIR_TO_SAVE), f->Item(IDC_eDirForAddToSaveList), PickFolderOptions::Plain);

@@ -222,7 +222,7 @@ struct DirCloser {
 
 // Returns false when the visitor stopped the walk.
 bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
-                bool& rootListed, bool isRoot) {
+                const FolderFilter& enter, bool& rootListed, bool isRoot) {
     int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::unique_ptr<DIR, DirCloser> dir(fd >= 0 ? ::fdopendir(fd) : nullptr);
     if (fd >= 0 && !dir) ::close(fd);
@@ -246,8 +246,9 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
         struct stat st {};
         if (!StatOf(item.path, st, false)) continue;  // vanished meanwhile
         if (S_ISDIR(st.st_mode)) {
-            if (!WalkFolder(item.path, item.relative, visitor, rootListed, false)) return false;
             item.kind = WalkKind::FolderEnd;
+            if (enter && !enter(item)) continue;
+            if (!WalkFolder(item.path, item.relative, visitor, enter, rootListed, false)) return false;
             if (!visitor(item)) return false;
             continue;
         }
@@ -269,14 +270,16 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
 
 }  // namespace
 
-bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor) { return ForEachFile(root, visitor, {}); }
+
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor, const FolderFilter& enter) {
     // The root itself is taken as given, even when it is a link; links below it are not followed.
     struct stat st {};
     if (!StatOf(root, st, true) || !S_ISDIR(st.st_mode)) return false;
     bool rootListed = true;
     std::string base = root;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    bool completed = WalkFolder(base, "", visitor, rootListed, true);
+    bool completed = WalkFolder(base, "", visitor, enter, rootListed, true);
     return completed && rootListed;
 }
 

@@ -244,8 +244,8 @@ struct FindCloser {
     }
 };
 
-bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor, bool& rootListed,
-                bool isRoot) {
+bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
+                const FolderFilter& enter, bool& rootListed, bool isRoot) {
     WIN32_FIND_DATAW data;
     std::wstring pattern = LongPathForm(folder) + L"\\*";
     FindCloser find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
@@ -276,8 +276,9 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
             item.kind = WalkKind::Link;
             item.linkToFolder = true;
         } else if (isFolder) {
-            if (!WalkFolder(item.path, item.relative, visitor, rootListed, false)) return false;
             item.kind = WalkKind::FolderEnd;
+            if (enter && !enter(item)) continue;
+            if (!WalkFolder(item.path, item.relative, visitor, enter, rootListed, false)) return false;
         } else if (isReparse && IsLinkTag(data.dwReserved0)) {
             item.kind = WalkKind::Link;
         } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -294,14 +295,16 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
 
 }  // namespace
 
-bool ForEachFile(const std::string& root, const WalkVisitor& visitor) {
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor) { return ForEachFile(root, visitor, {}); }
+
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor, const FolderFilter& enter) {
     // The root itself is taken as given, even when it is a junction; links below it are not followed.
     DWORD attributes = GetFileAttributesW(LongPathForm(root).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     std::string base = root;
     while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) base.pop_back();
     bool rootListed = true;
-    bool completed = WalkFolder(base, "", visitor, rootListed, true);
+    bool completed = WalkFolder(base, "", visitor, enter, rootListed, true);
     return completed && rootListed;
 }
 

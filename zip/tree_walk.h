@@ -31,8 +31,13 @@ struct WalkItem {
 // Return false to stop the walk.
 using WalkVisitor = std::function<bool(const WalkItem&)>;
 
+// Asked about each sub-folder (kind FolderEnd, path and relative set) before it is entered:
+// false leaves it out, neither entered nor reported.
+using FolderFilter = std::function<bool(const WalkItem&)>;
+
 // Visits the tree below `root` in depth-first order, folders reported after their content.
 // Returns false if the root cannot be listed or the visitor stopped the walk.
 bool ForEachFile(const std::string& root, const WalkVisitor& visitor);
+bool ForEachFile(const std::string& root, const WalkVisitor& visitor, const FolderFilter& enter);
 
 }  // namespace bv::zip

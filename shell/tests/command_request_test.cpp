@@ -89,6 +89,11 @@ TEST(CommandLine, BadCommandLinesSayWhy) {
         {{"/backup", "/name", "con"}, CommandError::DeviceName, "con"},
         {{"/backup", "/name", "Lpt9.txt", "/quiet"}, CommandError::DeviceName, "Lpt9.txt"},
         {{"/backup", "/name", "COM1. "}, CommandError::DeviceName, "COM1. "},
+        {{"/backup", "/exclude"}, CommandError::MissingValue, "/exclude"},
+        {{"/backup", "/exclude", "*"}, CommandError::BadPattern, "*"},
+        {{"/backup", "/exclude", "*.tmp", "/exclude", "a|b"}, CommandError::BadPattern, "a|b"},
+        {{"/backup", "/exclude", ""}, CommandError::BadPattern, ""},
+        {{"/verify", "a.ini", "/exclude", "*.tmp"}, CommandError::NotForCommand, "/exclude"},
     };
     for (const Case& c : cases) {
         auto r = bv::ParseCommandLine(c.args);
@@ -98,11 +103,38 @@ TEST(CommandLine, BadCommandLinesSayWhy) {
     }
     EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/level", "12"})),
               "Ligne de commande incorrecte: niveau de compression incorrect \"12\" (de 0 à 9)");
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/exclude", "\\"})),
+              "Ligne de commande incorrecte: Le motif d'exclusion \"\\\" est refusé: il exclurait tout le dossier "
+              "sauvegardé.");
     EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/cleandirs"})),
               "Ligne de commande incorrecte: l'option \"/cleandirs\" ne va pas avec \"/backup\"");
     EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/name", "NUL.x"})),
               "Ligne de commande incorrecte: \"NUL.x\" est un nom de périphérique de Windows (CON, PRN, AUX, NUL, "
               "COM1 à COM9, LPT1 à LPT9), pas un nom de sauvegarde");
+}
+
+TEST(CommandLine, ExcludeRepeatsAndTakesAPatternThatLooksLikeASwitch) {
+    auto r = bv::ParseCommandLine({"/backup", "/exclude", "/build/", "-EXCLUDE", "node_modules\\", "/quiet"});
+    ASSERT_EQ(r.kind, CommandKind::Backup);
+    EXPECT_EQ(r.exclusions, (std::vector<std::string>{"/build/", "node_modules\\"}));
+    EXPECT_TRUE(r.quiet);
+}
+
+TEST(CommandLineBackup, ExclusionsComeFromTheSettingsFileThenTheCommandLine) {
+    bv::test::ScratchFolder folder;
+    const std::string settings = folder.path() + "motifs.ini";
+    bv::test::WriteFileBytes(settings, "[Main\\lbExcludeForSave.Items]\r\nCount=2\r\nItem0=*.tmp\r\nItem1=\\build\\\r\n");
+    bv::BackupRequest backup;
+    std::string failure;
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/settings", settings, "/exclude", "~$*"}),
+                                     "unused.ini", "F:\\", backup, failure)) << failure;
+    EXPECT_EQ(backup.exclusions, (std::vector<std::string>{"*.tmp", "\\build\\", "~$*"}));
+    // A settings file without the list: no pattern but the command line's.
+    const std::string bare = folder.path() + "nu.ini";
+    bv::test::WriteFileBytes(bare, "[Main]\r\neNameForSave.Text=Soir\r\n");
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/settings", bare}), "unused.ini", "F:\\", backup,
+                                     failure)) << failure;
+    EXPECT_TRUE(backup.exclusions.empty());
 }
 
 TEST(CommandLineBackup, ListsAndValuesComeFromTheSettingsFileUnlessGiven) {

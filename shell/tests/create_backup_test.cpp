@@ -282,6 +282,59 @@ TEST_F(CreateBackupTest, LeftoversOfAKilledRunGoAtTheNextRunButNotThoseOfARunAtW
     for (const auto& name : kept) EXPECT_EQ(std::count(files.begin(), files.end(), name), 1) << name;
 }
 
+TEST_F(CreateBackupTest, ExclusionPatternsLeaveOutFilesAndFoldersAndTheLogCountsThem) {
+    std::string folder = MakeFolder("motifs");
+    CreateDirectoryW(bv::Widen(folder + "build").c_str(), nullptr);
+    CreateDirectoryW(bv::Widen(folder + "src").c_str(), nullptr);
+    CreateDirectoryW(bv::Widen(folder + "src\\build").c_str(), nullptr);
+    MakeFile(folder + "build\\out.bin", std::string(4000, 'o'));
+    MakeFile(folder + "src\\build\\kept.txt", "kept");
+    MakeFile(folder + "src\\a.TMP", "12345");
+    MakeFile(folder + "~$doc.docx", std::string(162, 'l'));
+    // An Office lock file held without sharing: left out by a pattern, it is never opened.
+    bv::UniqueFile lock(CreateFileW(bv::Widen(folder + "~$doc.docx").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(lock);
+    bv::BackupRequest request = Request({folder}, {});
+    request.exclusions = {"*.tmp", "~$*", "\\build\\", "Thumbs.db"};
+    bv::RunResult result = bv::CreateBackup(request, events);
+
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_TRUE(result.problems.empty());
+    ASSERT_EQ(result.items.size(), 1u);
+    EXPECT_EQ(result.items[0].files, 2);  // x.txt, src\build\kept.txt
+    const auto& excluded = result.items[0].excluded;
+    ASSERT_EQ(excluded.size(), 3u);  // Thumbs.db left nothing out
+    EXPECT_EQ(excluded[0].pattern, "*.tmp");
+    EXPECT_EQ(excluded[0].files, 1);
+    EXPECT_EQ(excluded[0].bytes, 5u);
+    EXPECT_EQ(excluded[1].pattern, "~$*");
+    EXPECT_EQ(excluded[1].bytes, 162u);
+    EXPECT_EQ(excluded[2].pattern, "\\build\\");
+    EXPECT_EQ(excluded[2].folders, 1);
+    EXPECT_EQ(excluded[2].files, 0);
+    const std::string log = bv::test::ReadFileBytes(result.logPath);
+    EXPECT_NE(log.find("Exclusions: *.tmp  ~$*  \\build\\  Thumbs.db\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("    Exclu par \"~$*\": 1 fichiers (162 octets), 0 dossiers non parcourus\r\n"), std::string::npos);
+    EXPECT_NE(log.find("    Exclu par \"\\build\\\": 0 fichiers (0 octets), 1 dossiers non parcourus\r\n"),
+              std::string::npos);
+}
+
+TEST_F(CreateBackupTest, ARefusedPatternSavesNothingAndNamesIt) {
+    for (const char* pattern : {"*", "\\", "a|b", "  "}) {
+        bv::BackupRequest request = Request({MakeFolder("a")}, {});
+        request.exclusions = {"*.tmp", pattern};
+        bv::RunResult result = bv::CreateBackup(request, events);
+        EXPECT_EQ(result.outcome, RunOutcome::Failed) << pattern;
+        ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::PatternRefused}) << pattern;
+        EXPECT_EQ(result.problems[0].item, pattern);
+        EXPECT_NE(result.problems[0].detail.find(std::string("\"") + pattern + "\" est refus"), std::string::npos)
+            << result.problems[0].detail;
+        EXPECT_TRUE(result.indexPath.empty());
+        EXPECT_FALSE(Exists(Dest()));
+    }
+}
+
 TEST_F(CreateBackupTest, ARestoreSectionIsAppendedToTheLog) {
     bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {}), events);
     ASSERT_FALSE(result.logPath.empty());

@@ -78,6 +78,8 @@ TEST(SettingsFile, FirstStartWithoutAFileKeepsTheStartValuesAndWritesNothing) {
     EXPECT_EQ(form->Text(IDC_eDirWhereSave), "");
     EXPECT_EQ(ListLines(form->Item(IDC_lbDirForSave)), Lines{});
     EXPECT_EQ(ListLines(form->Item(IDC_lbKeyForSave)), Lines{});
+    EXPECT_EQ(ListLines(form->Item(IDC_lbExcludeForSave)),
+              (Lines{"Thumbs.db", "~$*", "*.tmp", "\\$RECYCLE.BIN\\", "\\System Volume Information\\"}));
     EXPECT_TRUE(form->Checked(IDC_cbUseCorbeille));
     EXPECT_TRUE(form->Checked(IDC_cbCheckUpdate));
     for (int option : kRestoreOptions) EXPECT_FALSE(form->Checked(option)) << option;
@@ -91,6 +93,7 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     const std::string path = folder.path() + "Brimvault.ini";
     const Lines folders{"C:\\Un\\", "C:\\Deux", " D:\\Blancs autour ", "E:\\\"guillemets\""};
     const Lines keys{"HKEY_CURRENT_USER\\Software\\Clé", "HKEY_LOCAL_MACHINE\\SOFTWARE\\X=Y"};
+    const Lines patterns{"\\build\\", "C:\\Users\\moi\\Vidéos\\", "*.bak"};
 
     MainWindow* first = StartWith(path);
     ASSERT_NE(first, nullptr);
@@ -100,6 +103,7 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     first->SetText(IDC_eDirWhereSave, folder.path());
     SetLines(first, IDC_lbDirForSave, folders);
     SetLines(first, IDC_lbKeyForSave, keys);
+    SetLines(first, IDC_lbExcludeForSave, patterns);
     for (int option : kRestoreOptions) first->SetChecked(option, true);
     first->SetChecked(IDC_cbCheckUpdate, false);
     first->SetChecked(IDC_cbUseCorbeille, false);
@@ -120,6 +124,7 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     EXPECT_EQ(second->Text(IDC_eDirWhereSave), folder.path());
     EXPECT_EQ(ListLines(second->Item(IDC_lbDirForSave)), folders);
     EXPECT_EQ(ListLines(second->Item(IDC_lbKeyForSave)), keys);
+    EXPECT_EQ(ListLines(second->Item(IDC_lbExcludeForSave)), patterns);
     for (int option : kRestoreOptions) EXPECT_TRUE(second->Checked(option)) << option;
     EXPECT_FALSE(second->Checked(IDC_cbCheckUpdate));
     EXPECT_FALSE(second->Checked(IDC_cbUseCorbeille));
@@ -131,6 +136,20 @@ TEST(SettingsFile, WhatOneRunStoresTheNextRunGetsBack) {
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(GetFocus(), second->Item(IDC_eNameForSave));
     EXPECT_FALSE(IsIconic(second->Handle()));
+    CloseWindow(second);
+}
+
+TEST(SettingsFile, AFileWithoutTheExclusionListHasNoPatternAndAnEmptyListStaysEmpty) {
+    ScratchFolder folder("bv settings");
+    const std::string path = folder.path() + "Brimvault.ini";
+    WriteFileBytes(path, "[Main\\lbDirForSave.Items]\r\nCount=1\r\nItem0=C:\\Un\r\n");
+    MainWindow* first = StartWith(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ListLines(first->Item(IDC_lbExcludeForSave)), Lines{});
+    CloseWindow(first);
+    MainWindow* second = StartWith(path);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ListLines(second->Item(IDC_lbExcludeForSave)), Lines{});
     CloseWindow(second);
 }
 

@@ -25,6 +25,10 @@ const ShownBox kDirMissing{"Erreur", "Ce dossier n'existe pas"};
 const ShownBox kDirListed{"Erreur", "Ce dossier est déjà présent dans la liste"};
 const ShownBox kKeyMissing{"Erreur", "Cette clef registre n'existe pas"};
 const ShownBox kKeyListed{"Erreur", "Cette clef est déjà présent dans la liste"};
+const ShownBox kPatternListed{"Erreur", "Ce motif est déjà présent dans la liste"};
+ShownBox PatternRefused(const std::string& pattern, const std::string& why) {
+    return {"Erreur", "Le motif d'exclusion \"" + pattern + "\" est refusé: " + why + "."};
+}
 const ShownBox kClearAll{"Confirmation", "Êtes-vous sûrs de vouloir tout effacer?"};
 
 std::string Lower(std::string text) {
@@ -52,9 +56,10 @@ protected:
     }
 
     void SetUp() override {
-        for (int list : {IDC_lbDirForSave, IDC_lbKeyForSave}) SendMessageW(form_->Item(list), LB_RESETCONTENT, 0, 0);
+        for (int list : {IDC_lbDirForSave, IDC_lbKeyForSave, IDC_lbExcludeForSave}) SendMessageW(form_->Item(list), LB_RESETCONTENT, 0, 0);
         form_->SetText(IDC_eDirForAddToSaveList, "");
         form_->SetText(IDC_eKeyForAddToSaveList, "");
+        form_->SetText(IDC_eExcludeForSave, "");
     }
 
     static std::string Folder(const char* name) { return folders_->path() + name; }
@@ -109,6 +114,16 @@ TEST_F(SourceLists, AddAndReplaceFollowTheirChecks) {
         {"replace makes a duplicate", IDC_btReplaceDir, IDC_eDirForAddToSaveList, IDC_lbDirForSave, {un, deux}, 1, un, {un, un}, {}},
         {"replace with missing folder", IDC_btReplaceDir, IDC_eDirForAddToSaveList, IDC_lbDirForSave, {un, deux}, 1, Missing(), {un, deux}, {kDirMissing}},
         {"replace key", IDC_btReplaceKey, IDC_eKeyForAddToSaveList, IDC_lbKeyForSave, {key, "x"}, 1, other, {key, other}, {}},
+        {"new pattern", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {"*.tmp"}, -1, "\\build\\", {"*.tmp", "\\build\\"}, {}},
+        {"pattern with spaces around", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {}, -1, " *.bak ", {"*.bak"}, {}},
+        {"same pattern other case", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {"*.tmp"}, -1, "*.TMP", {"*.tmp"}, {kPatternListed}},
+        {"whole folder pattern", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {"*.tmp"}, -1, "*", {"*.tmp"},
+         {PatternRefused("*", "il exclurait tout le dossier sauvegardé")}},
+        {"root pattern", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {}, -1, "/", {},
+         {PatternRefused("/", "il exclurait tout le dossier sauvegardé")}},
+        {"empty pattern", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {}, -1, "", {}, {PatternRefused("", "il est vide")}},
+        {"pattern with a bar", IDC_btAddExclude, IDC_eExcludeForSave, IDC_lbExcludeForSave, {}, -1, "a|b", {},
+         {PatternRefused("a|b", "les caractères < > | et \" n'y sont pas permis")}},
         {"replace with missing key", IDC_btReplaceKey, IDC_eKeyForAddToSaveList, IDC_lbKeyForSave, {key}, 0, key + "\\Absent", {key}, {kKeyMissing}},
     };
     for (const EditCase& c : cases) {

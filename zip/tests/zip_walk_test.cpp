@@ -53,6 +53,25 @@ TEST(ForEachFile, ReportsFilesAndFoldersAfterTheirContent) {
     EXPECT_FALSE(ForEachFile(scratch.utf8("absent"), [](const WalkItem&) { return true; }));
 }
 
+TEST(ForEachFile, FolderFilterKeepsTheWalkOutOfAFolder) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("root/keep/a.txt"), "x");
+    WriteFile(scratch.path("root/skip/b.txt"), "x");
+    WriteFile(scratch.path("root/skip/deep/c.txt"), "x");
+    std::vector<std::string> asked, seen;
+    ASSERT_TRUE(ForEachFile(
+        scratch.utf8("root"), [&](const WalkItem& item) { seen.push_back(item.relative); return true; },
+        [&](const WalkItem& folder) {
+            EXPECT_EQ(folder.kind, WalkKind::FolderEnd);
+            asked.push_back(folder.relative);
+            return folder.relative != "skip";
+        }));
+    std::sort(asked.begin(), asked.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"keep", "skip"}));  // never asked about skip/deep
+    EXPECT_EQ(seen, (std::vector<std::string>{"keep", "keep/a.txt"}));
+}
+
 TEST(ForEachFile, VisitorCanStopTheWalk) {
     ScratchFolder scratch;
     for (int i = 0; i < 5; ++i) WriteFile(scratch.path("r/" + std::to_string(i)), "x");
