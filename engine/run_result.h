@@ -51,6 +51,8 @@ struct Problem {
         NothingToSave,        // both lists empty
         // verification, continued
         FileUnsound,          // an archive or export of the set missing or damaged (detail: why)
+        // restore side, said but no problem (see RunResult::notes)
+        AllFilesExist,        // an archive none of whose files was written: each stood there already
     };
     std::string item;
     Kind kind = Kind::Other;
@@ -74,6 +76,8 @@ struct ItemReport {
 struct RunResult {
     RunOutcome outcome = RunOutcome::Done;
     std::vector<Problem> problems;
+    // What the run says that went as asked: it makes no warning and counts in no exit code.
+    std::vector<Problem> notes;
     double seconds = 0;  // wall time of the run
     double verifySeconds = 0;  // of which spent reading back what was written
     std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)
