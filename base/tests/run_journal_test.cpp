@@ -19,10 +19,10 @@ std::string Journal(const Names& lines) {
 TEST(RunJournal, NamesOnlyTemporaryNamesOfItsOwnSet) {
     const std::string stem = "Old-1797000000";
     const Names named = {"Old-1797000000.ini.tmp", "Old-17970000000.zip.part", "Old-17970000001.reg.part",
-                         "Old-1797000000.log.part", "Old-17970000012.ZIP.PART"};
+                         "Old-1797000000.log.part", "Old-179700000012.ZIP.PART"};
     Names all = named;
     for (const char* other : {"Old-1797000000.txt", "Old-17970000000.zip", "Old-1797000000.ini", "notes-1234567890.part",
-                              "Other-17970000000.zip.part", "Old-1797000000.part", "Old-17970000001.part",
+                              "Other-17970000000.zip.part", "Old-17970000012.zip.part", "Old-1797000000.part", "Old-17970000001.part",
                               "..\\Old-17970000000.zip.part", "Old-17970000000.zip.part\\x", "C:Old-17970000000.zip.part",
                               "Old-1797000000/../a.zip.part", "", "Old-1797000000"})
         all.push_back(other);
