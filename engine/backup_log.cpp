@@ -76,6 +76,7 @@ std::string ProblemText(const Problem& problem) {
     case K::FileUnsound:
     case K::IndexUnsound:
     case K::PatternRefused: return problem.detail;
+    case K::AllFilesExist: return LoadMsg(IDS_REASON_ALL_FILES_EXIST);
     case K::ExportUnsound:
         return problem.detail.empty() ? LoadMsg(IDS_REASON_EXPORT_UNSOUND)
                                       : FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {problem.detail});
@@ -150,8 +151,9 @@ std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const Ru
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_TITLE), {when}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_VERSION), {request.programVersion}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_OPTIONS), {options.empty() ? LoadMsg(IDS_LOG_RESTORE_NO_OPTION) : options}));
-    for (const Problem& problem : result.problems)
-        lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_ITEM), {problem.item, ProblemText(problem)}));
+    for (const auto* list : {&result.notes, &result.problems})
+        for (const Problem& problem : *list)
+            lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_ITEM), {problem.item, ProblemText(problem)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_DURATION), {Duration(result.seconds)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXIT_CODE), {std::to_string(int(result.outcome))}));
     return lines;

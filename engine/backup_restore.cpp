@@ -125,8 +125,13 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
     }
     // Entries refused, damaged or not writable are errors too, even when other files of the
-    // archive came out well.
-    if (!events_.Cancelled() && (extracted.extracted < 1 || !extracted.failed.empty()))
+    // archive came out well. An archive whose every file stood there already (and was to be
+    // left) failed in nothing: that is said, not counted.
+    if (events_.Cancelled()) return;
+    if (extracted.ok && extracted.extracted < 1 && extracted.failed.empty() && !extracted.skipped.empty() &&
+        !options_.overwriteFiles)
+        result_.notes.push_back({archivePath, Kind::AllFilesExist, {}});
+    else if (extracted.extracted < 1 || !extracted.failed.empty())
         result_.Add(Kind::ExtractErrors, archivePath);
 }
 

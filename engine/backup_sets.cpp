@@ -75,7 +75,9 @@ ListOutcome FindBackupSets(const std::string& folderText, std::vector<BackupSet>
     return ListOutcome::Listed;
 }
 
-bool DeleteBackupSet(const std::string& indexPath) {
+bool DeleteBackupSet(const std::string& indexPath) { return DeleteBackupSet(indexPath, UseRecycleBin()); }
+
+bool DeleteBackupSet(const std::string& indexPath, bool toRecycleBin) {
     std::wstring folder = Widen(FolderOf(indexPath));
     std::wstring stem = LocaleUpper(Widen(StemOfIndexFile(FileNameOf(indexPath))));
     // An index file named ".ini" has no stem: it would match every entry of the folder.
@@ -91,7 +93,7 @@ bool DeleteBackupSet(const std::string& indexPath) {
         if (LocaleUpper(name).compare(0, stem.size(), stem) != 0) continue;
         matched = true;
         std::wstring full = folder + name;
-        if (UseRecycleBin())
+        if (toRecycleBin)
             SendToRecycleBin(Narrow(full));
         else
             DeleteFileW(full.c_str());

@@ -27,6 +27,9 @@ ListOutcome FindBackupSets(const std::string& folder, std::vector<BackupSet>& se
 // without regard to case), through the recycle bin when the preference says so. True when at
 // least one entry matched.
 bool DeleteBackupSet(const std::string& indexPath);
+// The same, through the recycle bin only when `toRecycleBin` (the caller has asked the user
+// when the preference is on but the drive has no recycle bin).
+bool DeleteBackupSet(const std::string& indexPath, bool toRecycleBin);
 
 // The index file names behind the window's list of sets, as the restore reads them by
 // position. The window fills it together with its list.

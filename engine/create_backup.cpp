@@ -138,10 +138,15 @@ bool IsWarning(K kind) {
     }
 }
 
-// The files one run writes under temporary names, given their final names at the end.
+// The files one run writes under temporary names, given their final names at the end. Each is
+// written into the run's journal before it is begun.
 class RunFiles {
 public:
-    void Add(std::string finalPath) { paths_.push_back(std::move(finalPath)); }
+    explicit RunFiles(RunJournal& journal) : journal_(journal) {}
+    void Add(std::string finalPath) {
+        journal_.Note(PartPath(finalPath));
+        paths_.push_back(std::move(finalPath));
+    }
     void RemoveParts() const {
         for (const std::string& path : paths_) DeleteFileW(Widen(PartPath(path)).c_str());
     }
@@ -161,6 +166,7 @@ public:
     }
 
 private:
+    RunJournal& journal_;
     std::vector<std::string> paths_;
 };
 
@@ -209,10 +215,18 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     }
     RemoveRunLeftovers(folder);
 
-    const std::string stem = BackupStem(request.name, BackupSetNumber(CurrentLocalDateTime()));
-    RunMarker marker(folder, stem);
+    // The stem is this run's alone: a run of the same name in the same second takes the next number.
+    DWORD claimError = 0;
+    RunJournal journal = RunJournal::Claim(folder, request.name, BackupSetNumber(CurrentLocalDateTime()), claimError);
+    if (!journal.held()) {
+        result.Add(K::DestinationFailed, folder, ErrorText(claimError));
+        result.outcome = RunOutcome::Failed;
+        result.seconds = SecondsSince(start);
+        return result;
+    }
+    const std::string stem = journal.stem();
     IniDocument index = IniDocument::Open(IndexFilePath(folder, stem));
-    RunFiles files;
+    RunFiles files(journal);
     bool aborted = false, diskFull = false, unsound = false;
     auto stopped = [&] { return aborted || diskFull || unsound || events.Cancelled(); };
     // Reads back a file just written; false (with the problem added) when it is not sound.
@@ -360,6 +374,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     if (stopped() || !anything) {
         files.RemoveParts();
         index.Discard();
+        journal.Finish();
         result.outcome = diskFull ? RunOutcome::Failed : (aborted || events.Cancelled()) ? RunOutcome::Cancelled : RunOutcome::Failed;
         result.seconds = SecondsSince(start);
         return result;
@@ -385,6 +400,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             result.indexPath = indexPath;
             result.logPath = logPath;
             index.Discard();
+            journal.Finish();
             return result;
         }
     }
@@ -399,6 +415,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         DeleteFileW(Widen(logPath).c_str());
     }
     index.Discard();
+    journal.Finish();
     result.outcome = RunOutcome::Failed;
     return result;
 }

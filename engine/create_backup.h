@@ -38,7 +38,9 @@ struct BackupRequest {
 
 // Runs the whole backup. Every archive and export is written under a temporary name and
 // flushed; only when all of them are there do they get their names, then the log, and the
-// index last. Cancel, a full disk or a set with nothing in it leave no file of the run.
+// index last. Cancel, a full disk or a set with nothing in it leave no file of the run. The
+// run claims its stem first (see run_leftovers.h): a run of the same name into the same folder
+// in the same second takes the next set number.
 // Ends Done, DoneWithWarnings (something left out), Failed (no index) or Cancelled. A file
 // that does not read back sound is a FileUnsound problem (final archive or export path, why).
 RunResult CreateBackup(const BackupRequest& request, const RunEvents& events);

@@ -2,88 +2,117 @@
 
 #include <vector>
 
+#include "base/backup_names.h"
+#include "base/run_journal.h"
 #include "win/text.h"
 
 namespace bv {
 
+std::string PartPath(const std::string& finalPath) { return finalPath + ".part"; }
+
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-    if (text.size() < tail.size()) return false;
-    for (size_t i = 0; i < tail.size(); ++i) {
-        char a = text[text.size() - tail.size() + i], b = tail[i];
-        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+// A journal names a few files per folder and key of a run; anything far larger is not one.
+constexpr DWORD kJournalAtMost = 4 * 1024 * 1024;
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    DWORD written = 0;
+    return WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size() &&
+           FlushFileBuffers(file);
 }
 
-// A set stem, possibly followed by a member number: "-" then ten digits or more at the end.
-bool LooksLikeStem(std::string_view base) {
-    size_t digits = 0;
-    while (digits < base.size() && base[base.size() - 1 - digits] >= '0' && base[base.size() - 1 - digits] <= '9')
-        ++digits;
-    return digits >= 10 && digits < base.size() && base[base.size() - 1 - digits] == '-';
+// Marks an open file (opened with DELETE access) for deletion when its last handle closes.
+bool DeleteWhenClosed(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
-// Name without its ".tmp" and ".part" endings, or "" when it has neither.
-std::string_view WithoutTemporaryEnding(std::string_view name) {
-    size_t before = name.size();
-    if (EndsWithNoCase(name, ".tmp")) name.remove_suffix(4);
-    if (EndsWithNoCase(name, ".part")) name.remove_suffix(5);
-    return name.size() == before ? std::string_view() : name;
+std::string FileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-std::string PartPath(const std::string& finalPath) { return finalPath + ".part"; }
-
-bool IsRunLeftoverName(std::string_view name) {
-    std::string_view base = WithoutTemporaryEnding(name);
-    if (base.empty()) return false;
-    for (std::string_view extension : {".zip", ".reg", ".log", ".ini"}) {
-        if (EndsWithNoCase(base, extension)) {
-            base.remove_suffix(extension.size());
-            break;
+RunJournal RunJournal::Claim(const std::string& folder, const std::string& name, std::int64_t number, DWORD& error) {
+    error = ERROR_FILE_EXISTS;
+    for (int tries = 0; tries < 1000; ++tries) {
+        RunJournal journal;
+        journal.stem_ = BackupStem(name, number + tries);
+        // A new file only: whoever makes it first owns the stem. No sharing for write or
+        // delete: a later run's attempt to read it as a leftover fails while this run works.
+        journal.path_ = folder + journal.stem_ + ".part";
+        journal.file_.reset(CreateFileW(Widen(journal.path_).c_str(), GENERIC_WRITE | DELETE,
+                                        FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (!journal.held()) {
+            const DWORD code = GetLastError();
+            // Taken by another run (or on its way out), or a file of that name: the next number.
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS || code == ERROR_SHARING_VIOLATION ||
+                code == ERROR_ACCESS_DENIED) {
+                if (code == ERROR_ACCESS_DENIED) error = code;
+                continue;
+            }
+            error = code;
+            return {};
         }
+        // A set of that stem is there already (an earlier run of the same second).
+        if (GetFileAttributesW(Widen(IndexFilePath(folder, journal.stem_)).c_str()) != INVALID_FILE_ATTRIBUTES) {
+            journal.Finish();
+            continue;
+        }
+        if (!WriteAll(journal.file_.get(), kRunJournalHeader) || !journal.Note(IndexFilePath(folder, journal.stem_) + ".tmp")) {
+            error = GetLastError();
+            journal.Finish();
+            return {};
+        }
+        error = 0;
+        return journal;
     }
-    return LooksLikeStem(base);
+    return {};
 }
 
-RunMarker::RunMarker(const std::string& folder, const std::string& stem) {
-    // No sharing for delete: a later run's attempt to remove it fails while this run works.
-    file_.reset(CreateFileW(Widen(folder + stem + ".part").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+bool RunJournal::Note(const std::string& path) {
+    return held() && WriteAll(file_.get(), RunJournalLine(FileNameOf(path)));
+}
+
+void RunJournal::Finish() {
+    if (!held()) return;
+    const bool marked = DeleteWhenClosed(file_.get());
+    file_.reset();
+    if (!marked) DeleteFileW(Widen(path_).c_str());
 }
 
 int RemoveRunLeftovers(const std::string& folder) {
-    std::vector<std::wstring> markers, members;
+    std::vector<std::wstring> journals;
     WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(Widen(folder + "*.*").c_str(), &entry));
+    UniqueFind find(FindFirstFileW(Widen(folder + "*.part").c_str(), &entry));
     if (!find) return 0;
     do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string name = Narrow(entry.cFileName);
-        if (!IsRunLeftoverName(name)) continue;
-        std::string_view base = WithoutTemporaryEnding(name);
-        bool marker = LooksLikeStem(base) && base.size() + 5 == name.size();
-        (marker ? markers : members).push_back(entry.cFileName);
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsRunJournalName(Narrow(entry.cFileName)))
+            journals.push_back(entry.cFileName);
     } while (FindNextFileW(find.get(), &entry));
 
     int removed = 0;
-    std::vector<std::wstring> working;  // stems of runs still at work in this folder
     const std::wstring wideFolder = Widen(folder);
-    for (const std::wstring& marker : markers) {
-        if (DeleteFileW((wideFolder + marker).c_str()))
-            ++removed;
-        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            working.push_back(marker.substr(0, marker.size() - 5));
-    }
-    for (const std::wstring& member : members) {
-        bool busy = false;
-        for (const std::wstring& stem : working)
-            if (member.compare(0, stem.size(), stem) == 0) busy = true;
-        if (!busy && DeleteFileW((wideFolder + member).c_str())) ++removed;
+    for (const std::wstring& journalName : journals) {
+        // Fails while the run that owns it still works (it shares neither write nor delete).
+        UniqueFile journal(CreateFileW((wideFolder + journalName).c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!journal) continue;
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(journal.get(), &size) || size.QuadPart > kJournalAtMost) continue;
+        std::string text(size_t(size.QuadPart), '\0');
+        DWORD read = 0;
+        if (!text.empty() && !ReadFile(journal.get(), text.data(), DWORD(text.size()), &read, nullptr)) continue;
+        text.resize(read);
+        if (text.compare(0, kRunJournalHeader.size(), kRunJournalHeader) != 0) continue;  // not a journal of ours
+
+        std::string stem = Narrow(journalName);
+        stem.resize(stem.size() - 5);
+        for (const std::string& member : RunJournalMembers(text, stem))
+            if (DeleteFileW(Widen(folder + member).c_str())) ++removed;
+        if (DeleteWhenClosed(journal.get())) ++removed;
     }
     return removed;
 }

@@ -55,6 +55,8 @@ struct Problem {
                               // entry outside its folder (detail: why); nothing else is done
         // backup side, continued
         PatternRefused,       // an exclusion pattern that may not be used (item: the pattern, detail: why)
+        // restore side, said but no problem (see RunResult::notes)
+        AllFilesExist,        // an archive none of whose files was written: each stood there already
     };
     std::string item;
     Kind kind = Kind::Other;
@@ -88,6 +90,8 @@ struct ItemReport {
 struct RunResult {
     RunOutcome outcome = RunOutcome::Done;
     std::vector<Problem> problems;
+    // What the run says that went as asked: it makes no warning and counts in no exit code.
+    std::vector<Problem> notes;
     double seconds = 0;  // wall time of the run
     double verifySeconds = 0;  // of which spent reading back what was written
     std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)

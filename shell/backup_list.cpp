@@ -4,6 +4,7 @@
 
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
+#include "engine/recycle_bin.h"
 #include "shell/main_msg.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
@@ -34,15 +35,29 @@ std::string IndexPathAt(int position, const std::string& folder) {
     return WithTrailingSeparator(folder) + found[size_t(position)];
 }
 
+namespace {
+
+// The question before a deletion: the plain one, or, when the recycle preference is on but the
+// drive of `path` has no recycle bin, the one that says the deletion is for good.
+std::string DeleteQuestion(const std::string& path, UINT plain, UINT forGood) {
+    if (!UseRecycleBin() || HasRecycleBin(path)) return LoadMsg(plain);
+    std::string root = VolumeRootOf(path);
+    return FormatMsg(LoadMsg(forGood), {root.empty() ? path : root});
+}
+
+}  // namespace
+
 bool DeleteBackup(int position, const std::string& folder, bool confirm) {
     std::string indexPath = IndexPathAt(position, folder);
     if (indexPath.empty()) return false;
-    if (confirm && !Confirm(LoadMsg(IDS_CONFIRM_DELETE_BACKUP))) return false;
-    return DeleteBackupSet(indexPath);
+    if (confirm && !Confirm(DeleteQuestion(indexPath, IDS_CONFIRM_DELETE_BACKUP, IDS_CONFIRM_DELETE_BACKUP_FOR_GOOD)))
+        return false;
+    return DeleteBackupSet(indexPath, UseRecycleBin() && HasRecycleBin(indexPath));
 }
 
 bool DeleteAllBackups(const std::string& folder) {
-    if (!Confirm(LoadMsg(IDS_CONFIRM_DELETE_ALL))) return false;
+    if (!Confirm(DeleteQuestion(WithTrailingSeparator(folder), IDS_CONFIRM_DELETE_ALL, IDS_CONFIRM_DELETE_ALL_FOR_GOOD)))
+        return false;
     const size_t count = FoundIndexList().size();
     for (size_t i = 0; i < count; ++i) DeleteBackup(int(i), folder, false);
     return true;

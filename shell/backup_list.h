@@ -16,10 +16,12 @@ void ListBackups(HWND listBox, const std::string& folder, bool silent);
 std::string IndexPathAt(int position, const std::string& folder);
 
 // Deletes the set behind line `position` (its stem's files in `folder`), asking first when
-// `confirm`. True when at least one entry matched.
+// `confirm`. With the recycle preference on, a set on a drive without a recycle bin is deleted
+// for good, and the question says so. True when at least one entry matched.
 bool DeleteBackup(int position, const std::string& folder, bool confirm);
 
-// Asks once, then deletes every set of the found-index list. True when the user said Yes.
+// Asks once (saying so when they will be deleted for good, as on a drive without a recycle
+// bin), then deletes every set of the found-index list. True when the user said Yes.
 bool DeleteAllBackups(const std::string& folder);
 
 }  // namespace bv

@@ -57,6 +57,7 @@ RunView ProgressView(const CommandRequest& request, HINSTANCE instance, RunProgr
 }
 
 void PrintProblems(const RunResult& result) {
+    for (const Problem& note : result.notes) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {note.item, ProblemText(note)}));
     for (const Problem& problem : result.problems) {
         if (problem.kind == Problem::Kind::NothingToSave) continue;
         std::string what = ProblemText(problem);

@@ -71,6 +71,9 @@ void ShowRestoreResult(const RunResult& result, bool hadSomethingToRestore) {
         else if (std::string line = WarningLine(problem); !line.empty())
             warning += (warning.empty() ? "" : "\r\n") + line;
     }
+    for (const Problem& note : result.notes)
+        if (note.kind == Kind::AllFilesExist)
+            ShowMessage(MsgKind::Information, FormatMsg(LoadMsg(IDS_RESTORE_ALL_FILES_EXIST), {note.item}));
     if (!notRemoved.empty()) warning += (warning.empty() ? "" : "\r\n") + Lines(notRemoved);
     if (!warning.empty()) ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_RESTORE_PROBLEMS), {warning}));
     if (result.outcome == RunOutcome::Cancelled || result.outcome == RunOutcome::Failed || !hadSomethingToRestore) return;

@@ -166,6 +166,15 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
         self.assertEqual(sorted(os.listdir(folder)), ["a.txt", "sous"])
 
+        # Every file there already, no option: nothing failed, it is said, and in the log.
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
+        self.assertEqual(code, 0, out)
+        archive = e2e.windows_path(index[:-4] + "0.zip")
+        self.assertIn(archive + ": aucun fichier restauré: tous les fichiers existent déjà\n", out)
+        self.assertNotIn("erreur", out)
+        self.assertIn("Restauration terminée en ", out)
+        self.assertEqual(sorted(os.listdir(folder)), ["a.txt", "sous"])
+
         # (Files are overwritten too: an archive that yields no file at all is reported.)
         code, out = self.run_program("/restore", e2e.windows_path(index), "/overwritekeys", "/overwritefiles", "/quiet")
         self.assertEqual(code, 0, out)
@@ -179,7 +188,8 @@ class CommandLineTest(unittest.TestCase):
 
         # Every restore appended its section to the set's log.
         log = self.read_log(dest, os.path.basename(index)[:-4])
-        self.assertEqual(log.count("Restauration du "), 6, log)
+        self.assertEqual(log.count("Restauration du "), 7, log)
+        self.assertIn(archive + ": aucun fichier restauré: tous les fichiers existent déjà\r\n", log)
         self.assertIn("Options: /overwritefiles /cleankeys", log)
         self.assertTrue(log.endswith("Code de sortie: 0\r\n"), log)
 
@@ -411,13 +421,48 @@ class CommandLineTest(unittest.TestCase):
         for name in left:
             self.assertRegex(name, TEMPORARY, f"only temporary names after a killed run: {left}")
 
+        # Files of the user that only look like what a run writes.
+        users = ["rapport-20240315101500.tmp", "notes-1234567890.part", "Photos-20240101120000.zip.part"]
+        for name in users:
+            write(os.path.join(dest, name), "à moi")
         settings_file(settings, [e2e.windows_path(small)], [], dest=e2e.windows_path(dest))
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         after = sorted(os.listdir(dest))
-        self.assertEqual(len(after), 3, after)
+        self.assertEqual(len(after), 6, after)
         stem = self.index_files(dest)[0][:-4]
-        self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"]))
+        self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"] + users))
+        for name in users:
+            with open(os.path.join(dest, name), encoding="utf-8") as f:
+                self.assertEqual(f.read(), "à moi", name)
+
+    def test_two_runs_with_the_same_name_started_together(self):
+        work = self.work("together")
+        folder = os.path.join(work, "données")
+        for i in range(20):
+            write(os.path.join(folder, f"f{i}.txt"), f"ligne {i}\r\n" * 2000)
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        settings_file(settings, [e2e.windows_path(folder)], [])
+        args = ["/backup", "/settings", e2e.windows_path(settings), "/name", "Ensemble",
+                "/dest", e2e.windows_path(dest), "/quiet"]
+        for attempt in range(4):
+            before = set(self.index_files(dest))
+            programs = [self.session.launch(self.exe, *args) for _ in range(2)]
+            codes = [p.wait(300) for p in programs]
+            for p in programs:
+                p.kill()
+            self.assertEqual(codes, [0, 0], f"attempt {attempt}")
+            made = sorted(set(self.index_files(dest)) - before)
+            self.assertEqual(len(made), 2, f"attempt {attempt}: {made}")
+            for index in made:
+                stem = index[:-4]
+                with zipfile.ZipFile(os.path.join(dest, stem + "0.zip")) as z:
+                    self.assertIsNone(z.testzip())
+                    self.assertEqual(len(z.namelist()), 20)
+                code, out = self.run_program("/verify", e2e.windows_path(os.path.join(dest, index)), "/quiet")
+                self.assertEqual(code, 0, out)
+            self.assertEqual([f for f in os.listdir(dest) if TEMPORARY.match(f)], [])
 
     def test_full_disk_stops_with_a_message_and_keeps_earlier_sets(self):
         mount_point = e2e.map_small_drive(self, self.session, "petit-disque")

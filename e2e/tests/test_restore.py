@@ -135,7 +135,7 @@ class RestoreTest(unittest.TestCase):
             box = app.wait_message_box(timeout=180)
             shown.append((box.caption, box.text))
             box.press("ok")
-            if box.caption == "Information":
+            if box.caption == "Information" and box.text.startswith("Restoration terminé"):
                 break
         app.wait_idle()
         return shown
@@ -186,7 +186,8 @@ class RestoreTest(unittest.TestCase):
         archives = [archive_of[e2e.windows_path(f) + "\\"] for f in (first, second)]
 
         def unpacked_nothing(archive):
-            return ("Attention", f'Il y a eu une ou plusieurs erreur lors de la\r\ndécompression de "{archive}"')
+            # Every file there already, none to be replaced: said, and no warning.
+            return ("Information", f'"{archive}": aucun fichier restauré: tous les fichiers existent déjà')
 
         # The Restore tab lists the set of the folder chosen with its picker.
         app.ctl("IDC_PageControl").select_tab(1)

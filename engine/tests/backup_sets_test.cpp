@@ -224,6 +224,76 @@ TEST(DeleteBackup, OutOfRangeOrNotConfirmedDoesNothing) {
     EXPECT_TRUE(FolderContent(folder.path()).empty());
 }
 
+// A network share has no recycle bin: the shell would delete for good without a word. With
+// the recycle preference on, the question says so first; No leaves everything.
+TEST(DeleteBackup, OnADriveWithoutRecycleBinTheQuestionSaysItIsForGood) {
+    if (FixtureFolder().empty()) GTEST_SKIP() << "needs restore_fixture.sh";
+    ASSERT_EQ(GetDriveTypeW(L"P:\\"), UINT(DRIVE_REMOTE)) << "the fixture maps P: as a network drive";
+    const std::string d = "P:\\" + Unique("sets") + "\\";
+    ASSERT_TRUE(CreateDirectoryW(bv::Widen(d).c_str(), nullptr));
+    RecyclePreference toTheBin(true);
+    const std::string stem = Unique("Net-");
+    TrashedNames trashed;
+    for (const std::string& name : {stem + ".ini", stem + "0.zip"}) trashed.Add(name);
+    WriteFileBytes(d + stem + ".ini", kIndexText);
+    WriteFileBytes(d + stem + "0.zip", "zip bytes");
+    WriteFileBytes(d + "T-1.ini", kIndexText);
+    ListBox list;
+    const int position = PositionOf(list, d, stem + ".ini");
+    ASSERT_GE(position, 0);
+    const std::string question = "Le lecteur \"P:\\\" n'a pas de corbeille: la sauvegarde sera effacée définitivement.\r\n"
+                                 "Effacer définitivement la sauvegarde sélectionnée?";
+    {
+        BoxAnswerer boxes(IDNO);
+        EXPECT_FALSE(bv::DeleteBackup(position, d, true));
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, "Confirmation");
+        EXPECT_EQ(seen[0].text, question);
+    }
+    EXPECT_EQ(FolderContent(d).size(), 3u);
+    {
+        BoxAnswerer boxes(IDYES);
+        EXPECT_TRUE(bv::DeleteBackup(position, d, true));
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, question);
+    }
+    EXPECT_EQ(FolderContent(d), std::vector<std::string>{"T-1.ini"});
+    EXPECT_FALSE(PathExists(TrashFilesFolder() + stem + "0.zip"));
+    // Everything: one question, which says so too.
+    bv::ListBackups(list.get(), d, true);
+    ASSERT_EQ(bv::FoundIndexList().size(), 1u);
+    {
+        BoxAnswerer boxes(IDYES);
+        EXPECT_TRUE(bv::DeleteAllBackups(d));
+        auto seen = boxes.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, "Le lecteur \"P:\\\" n'a pas de corbeille: les sauvegardes seront effacées "
+                                "définitivement.\r\nTout effacer définitivement?");
+    }
+    EXPECT_TRUE(FolderContent(d).empty());
+    RemoveDirectoryW(bv::Widen(d).c_str());
+}
+
+// What decides "has a recycle bin", from the answers the program asks for. Under Wine the
+// shell answers the query for every drive, so the query's failure is seen here only.
+TEST(RecycleBin, OnlyAFixedDriveWhoseBinAnswersHasOne) {
+    struct Case { UINT type; bool queried; bool has; };
+    for (Case c : {Case{DRIVE_FIXED, true, true}, Case{DRIVE_FIXED, false, false}, Case{DRIVE_REMOTE, true, false},
+                   Case{DRIVE_REMOVABLE, true, false}, Case{DRIVE_CDROM, true, false}, Case{DRIVE_RAMDISK, true, false},
+                   Case{DRIVE_UNKNOWN, true, false}, Case{DRIVE_NO_ROOT_DIR, true, false}})
+        EXPECT_EQ(bv::DriveHasRecycleBin(c.type, c.queried), c.has) << c.type << " " << c.queried;
+    ScratchFolder folder;
+    EXPECT_TRUE(bv::HasRecycleBin(folder.path()));
+    EXPECT_EQ(bv::VolumeRootOf("C:\\windows\\"), "C:\\");
+    if (!FixtureFolder().empty()) {
+        EXPECT_FALSE(bv::HasRecycleBin("P:\\"));
+        EXPECT_EQ(bv::VolumeRootOf("P:\\"), "P:\\");
+    }
+    EXPECT_FALSE(bv::HasRecycleBin(""));
+}
+
 TEST(DeleteBackup, IndexFileWithoutStemMatchesNothing) {
     RecyclePreference forGood(false);
     ScratchFolder folder;

@@ -21,3 +21,9 @@ ln -sfn "$out/drive" "$prefix/dosdevices/r:"
 # A second drive (Q:) for the restore safety tests, whose root must never be emptied.
 mkdir -p "$out/qdrive"
 ln -sfn "$out/qdrive" "$prefix/dosdevices/q:"
+# A network drive (P:), which has no recycle bin. Wine reads the drive types when its server
+# starts: this prefix's server is left to end by itself, so the next program sees the type.
+mkdir -p "$out/pdrive"
+ln -sfn "$out/pdrive" "$prefix/dosdevices/p:"
+"$wine_run" reg add 'HKLM\Software\Wine\Drives' /v p: /d network /f >/dev/null 2>&1
+WINEPREFIX="$prefix" wineserver -w

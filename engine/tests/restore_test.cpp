@@ -30,6 +30,10 @@ std::string ExtractErrors(const std::string& archive) {
     return "Il y a eu une ou plusieurs erreur lors de la\r\ndécompression de \"" + archive + "\"";
 }
 
+std::string AllFilesExist(const std::string& archive) {
+    return "\"" + archive + "\": aucun fichier restauré: tous les fichiers existent déjà";
+}
+
 // A backup folder with one set "S-1": folder archives S-1<i>.zip, key exports S-1<j>.reg.
 class BackupSet {
 public:
@@ -178,8 +182,8 @@ TEST_F(Restore, NothingExtractedIsReportedButTheRestoreGoesOn) {
     set.Index({"S-10=" + folders.destination, "S-11=" + missingDestination, "S-12="}, {});
     auto boxes = Run(set, false, false, false, false);
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].caption, "Attention");
-    EXPECT_EQ(boxes[0].text, ExtractErrors(set.Archive(0)));
+    EXPECT_EQ(boxes[0].caption, "Information");
+    EXPECT_EQ(boxes[0].text, AllFilesExist(set.Archive(0)));
     // A missing archive leaves its destination alone (not even made) and is named in the
     // closing warning, with the empty destination that was refused.
     EXPECT_EQ(boxes[1].caption, "Attention");
@@ -190,6 +194,34 @@ TEST_F(Restore, NothingExtractedIsReportedButTheRestoreGoesOn) {
     EXPECT_TRUE(EndsWithFinalMessage(boxes));
     EXPECT_EQ(result.outcome, bv::RunOutcome::DoneWithWarnings);
     EXPECT_EQ(ReadFileBytes(folders.destination + "sub\\b.txt"), "old b");
+}
+
+// An archive whose every file stands in its destination already (overwrite off) failed in
+// nothing: it is said, and it is no warning.
+TEST_F(Restore, AnArchiveWhoseFilesAllExistIsSaidButIsNoWarning) {
+    Folders folders;
+    BackupSet set;
+    set.AddFolder(0, folders.source.path());
+    CreateDirectoryW(bv::Widen(folders.destination + "sub").c_str(), nullptr);
+    WriteFileBytes(folders.destination + "sub\\b.txt", "old b");
+    set.Index({"S-10=" + folders.destination}, {});
+    auto boxes = Run(set, false, false, false, false);
+    ASSERT_EQ(boxes.size(), 2u) << Texts(boxes);
+    EXPECT_EQ(boxes[0].caption, "Information");
+    EXPECT_EQ(boxes[0].text, AllFilesExist(set.Archive(0)));
+    EXPECT_TRUE(EndsWithFinalMessage(boxes)) << Texts(boxes);
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Done);
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(ReadFileBytes(folders.destination + "a.txt"), "old a");
+    EXPECT_EQ(ReadFileBytes(folders.destination + "sub\\b.txt"), "old b");
+
+    // One file missing: it comes back, and nothing else is said.
+    DeleteFileW(bv::Widen(folders.destination + "a.txt").c_str());
+    boxes = Run(set, false, false, false, false);
+    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
+    EXPECT_TRUE(EndsWithFinalMessage(boxes));
+    EXPECT_EQ(ReadFileBytes(folders.destination + "a.txt"), "new a");
+    EXPECT_EQ(result.outcome, bv::RunOutcome::Done);
 }
 
 TEST_F(Restore, AnArchiveWithEntriesOutsideTheDestinationOrDamagedIsNotUnpackedAtAll) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -261,25 +262,101 @@ TEST_F(CreateBackupTest, FilesKeepTemporaryNamesUntilTheIndexIsDue) {
     EXPECT_EQ(FilesIn(Dest()), (std::vector<std::string>{stem + ".ini", stem + ".log", stem + "0.reg", stem + "0.zip"}));
 }
 
+// A killed run leaves its journal: what it names goes at the next run, with the journal; the
+// files of a run still at work and files no journal names stay.
 TEST_F(CreateBackupTest, LeftoversOfAKilledRunGoAtTheNextRunButNotThoseOfARunAtWork) {
     CreateDirectoryW(bv::Widen(Dest()).c_str(), nullptr);
-    const std::vector<std::string> leftovers = {"Old-1797000000.part", "Old-17970000000.zip.part",
-                                                "Old-17970000001.reg.part", "Old-1797000000.ini.tmp",
-                                                "Old-1797000000.log.part"};
+    const std::vector<std::string> leftovers = {"Old-17970000000.zip.part", "Old-17970000001.reg.part",
+                                                "Old-1797000000.ini.tmp", "Old-1797000000.log.part"};
     const std::vector<std::string> kept = {"Keep-17970000000.zip", "notes.zip.part", "Live-17970000010.zip.part",
-                                           "Live-1797000001.part"};
-    for (const auto& name : leftovers) MakeFile(Dest() + name, "x");
-    for (const auto& name : kept) {
-        if (name != "Live-1797000001.part") MakeFile(Dest() + name, "x");
+                                           "Old-17970000005.zip.part", "Old-1797000000.txt"};
+    DWORD error = 0;
+    {
+        // A run that was killed: its journal was never finished.
+        bv::RunJournal killed = bv::RunJournal::Claim(Dest(), "Old", 1797000000, error);
+        ASSERT_TRUE(killed.held()) << error;
+        for (const auto& name : leftovers) {
+            ASSERT_TRUE(killed.Note(Dest() + name));
+            MakeFile(Dest() + name, "x");
+        }
+        // A name that is no temporary name of the set is never removed, even when named.
+        ASSERT_TRUE(killed.Note(Dest() + "Old-1797000000.txt"));
     }
-    bv::RunMarker atWork(Dest(), "Live-1797000001");
-    ASSERT_TRUE(atWork.held());
+    bv::RunJournal atWork = bv::RunJournal::Claim(Dest(), "Live", 1797000001, error);
+    ASSERT_TRUE(atWork.held()) << error;
+    ASSERT_TRUE(atWork.Note(Dest() + "Live-17970000010.zip.part"));
+    for (const auto& name : kept) MakeFile(Dest() + name, "x");
 
     bv::RunResult result = bv::CreateBackup(Request({MakeFolder("a")}, {}), events);
     ASSERT_EQ(result.outcome, RunOutcome::Done);
     std::vector<std::string> files = FilesIn(Dest());
     for (const auto& name : leftovers) EXPECT_EQ(std::count(files.begin(), files.end(), name), 0) << name;
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Old-1797000000.part"), 0);
     for (const auto& name : kept) EXPECT_EQ(std::count(files.begin(), files.end(), name), 1) << name;
+    EXPECT_EQ(std::count(files.begin(), files.end(), "Live-1797000001.part"), 1);
+    atWork.Finish();
+    EXPECT_FALSE(Exists(Dest() + "Live-1797000001.part"));
+}
+
+// Each run claims a stem of its own: a stem held by a run at work, a set already there or a
+// file of that name sends it to the next number.
+TEST_F(CreateBackupTest, EachRunClaimsAStemOfItsOwn) {
+    CreateDirectoryW(bv::Widen(Dest()).c_str(), nullptr);
+    DWORD error = 0;
+    bv::RunJournal first = bv::RunJournal::Claim(Dest(), "Same", 1797000000, error);
+    ASSERT_TRUE(first.held()) << error;
+    EXPECT_EQ(first.stem(), "Same-1797000000");
+    bv::RunJournal second = bv::RunJournal::Claim(Dest(), "Same", 1797000000, error);
+    ASSERT_TRUE(second.held()) << error;
+    EXPECT_EQ(second.stem(), "Same-1797000001");
+    // A finished set of the next number, and a file of the user named like a journal.
+    MakeFile(Dest() + "Same-1797000002.ini", "[General]\r\nName=Same\r\nDate=x\r\n");
+    MakeFile(Dest() + "Same-1797000003.part", "à moi");
+    bv::RunJournal third = bv::RunJournal::Claim(Dest(), "Same", 1797000000, error);
+    ASSERT_TRUE(third.held()) << error;
+    EXPECT_EQ(third.stem(), "Same-1797000004");
+    EXPECT_EQ(bv::test::ReadFileBytes(Dest() + "Same-1797000003.part"), "à moi");
+    // A journal of a run at work cannot be read, nor removed, by another.
+    EXPECT_EQ(bv::RemoveRunLeftovers(Dest()), 0);
+    EXPECT_TRUE(Exists(Dest() + "Same-1797000000.part"));
+    first.Finish();
+    // Once finished its stem is free again (no set was made).
+    bv::RunJournal again = bv::RunJournal::Claim(Dest(), "Same", 1797000000, error);
+    EXPECT_EQ(again.stem(), "Same-1797000000");
+}
+
+// Two runs of the same name into the same folder at the same time: two sets, each sound.
+TEST_F(CreateBackupTest, TwoRunsOfTheSameNameAtOnceMakeTwoSets) {
+    const std::string folder = MakeFolder("a", VariedText(400000));
+    bv::RunResult results[2];
+    std::thread other([&] {
+        bv::RunEvents quiet;
+        results[1] = bv::CreateBackup(Request({folder}, {}), quiet);
+    });
+    bv::RunEvents quiet;
+    results[0] = bv::CreateBackup(Request({folder}, {}), quiet);
+    other.join();
+    ASSERT_EQ(results[0].outcome, RunOutcome::Done);
+    ASSERT_EQ(results[1].outcome, RunOutcome::Done);
+    EXPECT_NE(results[0].indexPath, results[1].indexPath);
+    for (const auto& result : results) EXPECT_EQ(bv::VerifySet(result.indexPath, quiet).outcome, RunOutcome::Done);
+    EXPECT_EQ(FilesIn(Dest()).size(), 6u);
+}
+
+// Files of the user that only look like what a run writes are the user's: a name alone never
+// makes a file a leftover, whatever the backup's name.
+TEST_F(CreateBackupTest, FilesOfTheUserThatLookLikeLeftoversStay) {
+    CreateDirectoryW(bv::Widen(Dest()).c_str(), nullptr);
+    const std::vector<std::string> users = {"rapport-20240315101500.tmp", "notes-1234567890.part",
+                                            "Photos-20240101120000.zip.part", "Test-1797000000.part",
+                                            "Test-17970000000.zip.part", "Test-1797000000.ini.tmp"};
+    for (const auto& name : users) MakeFile(Dest() + name, "à moi");
+    for (const char* name : {"Test", "rapport", "notes"}) {
+        bv::BackupRequest request = Request({MakeFolder("a")}, {});
+        request.name = name;
+        ASSERT_EQ(bv::CreateBackup(request, events).outcome, RunOutcome::Done) << name;
+    }
+    for (const auto& name : users) EXPECT_EQ(bv::test::ReadFileBytes(Dest() + name), "à moi") << name;
 }
 
 TEST_F(CreateBackupTest, ExclusionPatternsLeaveOutFilesAndFoldersAndTheLogCountsThem) {
