@@ -71,6 +71,8 @@
 #define IDC_lLink 1064
 #define IDC_lCopy 1065
 #define IDC_cbVerifySave 1066
+#define IDC_lLanguage 1450
+#define IDC_cbLanguage 1451
 
 // Overlay panels
 #define IDC_pWait 1070

@@ -24,7 +24,7 @@ namespace {
 constexpr char kStoragePath[] = "Main\\";
 constexpr char kDefaultSection[] = "General";
 
-enum class Stored { Text, Lines, TabIndex, Checked };
+enum class Stored { Text, Lines, TabIndex, Checked, ItemIndex };
 
 struct StoredProperty {
     const char* name;
@@ -47,6 +47,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"cbCheckUpdate.Checked", IDC_cbCheckUpdate, Stored::Checked},
     {"cbUseCorbeille.Checked", IDC_cbUseCorbeille, Stored::Checked},
     {"cbVerifySave.Checked", IDC_cbVerifySave, Stored::Checked},
+    {"cbLanguage.ItemIndex", IDC_cbLanguage, Stored::ItemIndex},
 };
 
 // The controls that can hold the focus, by the name stored for them.
@@ -72,6 +73,7 @@ constexpr NamedControl kFocusable[] = {
     {"cbSkinSelected", IDC_cbSkinSelected}, {"seCompressLevel", IDC_seCompressLevel},
     {"cbCheckUpdate", IDC_cbCheckUpdate}, {"btCheckUpdate", IDC_btCheckUpdate},
     {"cbUseCorbeille", IDC_cbUseCorbeille}, {"cbVerifySave", IDC_cbVerifySave}, {"btVerifySave", IDC_btVerifySave},
+    {"cbLanguage", IDC_cbLanguage},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -98,6 +100,14 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
     case Stored::Checked:
         if (auto checked = storage.ReadBool(path)) form.SetChecked(property.id, *checked);
         break;
+    case Stored::ItemIndex: {
+        // An index the list does not have (a damaged file) leaves the list as it is.
+        HWND combo = form.Item(property.id);
+        auto index = storage.ReadInteger(path);
+        if (index && *index >= 0 && *index < SendMessageW(combo, CB_GETCOUNT, 0, 0))
+            SendMessageW(combo, CB_SETCURSEL, WPARAM(*index), 0);
+        break;
+    }
     }
 }
 
@@ -108,6 +118,11 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     case Stored::Lines: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
     case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
+    case Stored::ItemIndex: {
+        LRESULT index = SendMessageW(form.Item(property.id), CB_GETCURSEL, 0, 0);
+        storage.WriteInteger(path, index == CB_ERR ? 0 : std::int32_t(index));
+        break;
+    }
     }
 }
 
