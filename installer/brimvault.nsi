@@ -16,10 +16,12 @@
 ; "uninstall.exe /S" removes the program and keeps the settings. Exit code 0 when done, 2 when
 ; the folder cannot be written or Brimvault stayed open.
 
-Unicode true
+; A 64-bit setup program, like the program it installs (the release is x86_64 only).
+Target amd64-unicode
 !include MUI2.nsh
 !include LogicLib.nsh
 !include FileFunc.nsh
+!include TextFunc.nsh
 
 !ifndef VERSION
   !error "VERSION is not defined (makensis -DVERSION=1.2.3.4)"
@@ -94,8 +96,8 @@ LangString SectionUninstallProgram ${LANG_ENGLISH} "Brimvault (program, shortcut
 LangString SectionUninstallProgram ${LANG_FRENCH} "Brimvault (programme, raccourcis)"
 LangString SectionSettings ${LANG_ENGLISH} "Also remove the settings"
 LangString SectionSettings ${LANG_FRENCH} "Supprimer aussi les réglages"
-LangString Running ${LANG_ENGLISH} "Brimvault is running (its window, or a backup started by the Task Scheduler).$\r$\n$\r$\nClose it, then click Retry."
-LangString Running ${LANG_FRENCH} "Brimvault est en cours d'exécution (sa fenêtre, ou une sauvegarde lancée par le Planificateur de tâches).$\r$\n$\r$\nFermez-le, puis cliquez sur Réessayer."
+LangString Running ${LANG_ENGLISH} "Brimvault is running (its window, or a backup started by the Task Scheduler).$\r$\n$\r$\nClose it, then try again, or cancel."
+LangString Running ${LANG_FRENCH} "Brimvault est en cours d'exécution (sa fenêtre, ou une sauvegarde lancée par le Planificateur de tâches).$\r$\n$\r$\nFermez-le puis réessayez, ou annulez."
 LangString CannotWrite ${LANG_ENGLISH} "Brimvault cannot be installed in this folder: it cannot be written.$\r$\n$\r$\n$INSTDIR$\r$\n$\r$\nChoose a folder of your own (the program keeps its settings beside it)."
 LangString CannotWrite ${LANG_FRENCH} "Brimvault ne peut pas être installé dans ce dossier : il n'est pas possible d'y écrire.$\r$\n$\r$\n$INSTDIR$\r$\n$\r$\nChoisissez un dossier à vous (le programme garde ses réglages à côté de lui)."
 LangString GuideName ${LANG_ENGLISH} "guide-en.html"
@@ -136,6 +138,32 @@ FunctionEnd
 !insertmacro DEFINE_WAIT_FOR_BRIMVAULT "un."
 
 ; --- setup program ---
+
+; A folder given with /D= that the setup program finds unusable at its start (a file stands in
+; its way, say) would be dropped for the default one without a word: it is refused instead.
+Function .onInit
+  System::Call 'kernel32::GetCommandLineW() w .r0'
+  ClearErrors
+  ${GetOptions} $0 "/D=" $1
+  ${IfNot} ${Errors}
+    ${TrimNewLines} $1 $1
+    ${Do}
+      StrCpy $2 $1 1 -1
+      ${If} $2 == "\"
+      ${OrIf} $2 == " "
+        StrCpy $1 $1 -1
+      ${Else}
+        ${Break}
+      ${EndIf}
+    ${Loop}
+    ${If} $1 != $INSTDIR
+      StrCpy $INSTDIR $1
+      MessageBox MB_OK|MB_ICONSTOP "$(CannotWrite)" /SD IDOK
+      SetErrorLevel 2
+      Abort
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 ; $R0 = 1 when $INSTDIR can be made and written. What the test creates is removed again: the
 ; folders it made (up to the deepest one that existed) and its file.

@@ -12,8 +12,8 @@
 #             the script says so: such a release cannot be published.
 #   --notes   release notes (UTF-8) shown by the updater; none by default
 #   --server  the update server (default: the build's BV_UPDATE_BASE_URL)
-# The version comes from the top CMakeLists.txt. The build goes to build/release/ (or
-# $BV_BUILD_DIR/release), made afresh each time.
+# The version comes from the top CMakeLists.txt. The build goes to build/release-win64/ and
+# build/release/ (or the same under $BV_BUILD_DIR), made afresh each time.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 key="${BV_RELEASE_KEY:-}"
@@ -40,7 +40,9 @@ fi
 commit=$(git -C "$top" rev-parse --short HEAD)
 
 build="${BV_BUILD_DIR:-$top/build}/release"
-rm -rf "$build"
+# Beside the other flavours' folders, so that a compiler cache finds their objects.
+win64="${BV_BUILD_DIR:-$top/build}/release-win64"
+rm -rf "$build" "$win64"
 mkdir -p "$build/keys"
 if [ -z "$key" ]; then
   key="$build/keys/throwaway_private.pem"
@@ -51,7 +53,6 @@ fi
 openssl pkey -in "$key" -pubout -out "$build/keys/public.pem"
 
 # The programs, the English module and the driver that takes the guide's pictures.
-win64="$build/win64"
 cmake -S "$top" -B "$win64" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw-x86_64.cmake" \
   -DBV_TESTS=OFF -DBV_UPDATE_PUBLIC_KEY="$build/keys/public.pem" >"$build/configure.log"

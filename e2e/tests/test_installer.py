@@ -82,22 +82,25 @@ def shortcut_target(lnk_path):
     return data[start:data.index(b"\0", start)].decode("cp1252")
 
 
-def uninstaller_copy_runs(folder):
-    """True while the uninstaller's working copy (Au_.exe, started with _?=<folder>) runs."""
-    where = e2e.windows_path(folder).lower().encode()
+def uninstaller_copy_runs(where):
+    """True while the uninstaller's working copy (started from TEMP with _?=<folder>) runs."""
+    where = ("_?=" + where).lower().encode()
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 command = f.read().lower()
         except OSError:
             continue
-        if b"au_.exe" in command and where in command:
+        if where in command:
             return True
     return False
 
 
-def wait_for_uninstaller_copy(folder):
-    e2e.wait_until(lambda: not uninstaller_copy_runs(folder), timeout=180, what="the uninstaller's end")
+def wait_for_uninstaller_copy(session, folder):
+    """`folder` as the uninstaller names it (C:\\users\\... for a folder of the prefix)."""
+    where = subprocess.run(["winepath", "-w", folder], env=session.env, capture_output=True, text=True,
+                           timeout=60).stdout.strip()
+    e2e.wait_until(lambda: not uninstaller_copy_runs(where), timeout=180, what="the uninstaller's end")
 
 
 def child_of_class(window, cls):
@@ -166,7 +169,7 @@ class InstallerTest(unittest.TestCase):
         """Runs the uninstaller and waits for the copy of itself that does the work (it starts
         it from TEMP, naming the folder, so that its own file can go)."""
         code, _ = self.session.run_program(os.path.join(folder, "uninstall.exe"), *args, timeout=300)
-        wait_for_uninstaller_copy(folder)
+        wait_for_uninstaller_copy(self.session, folder)
         return code
 
     def assert_installed(self, folder):
@@ -175,19 +178,25 @@ class InstallerTest(unittest.TestCase):
         for name in ("uninstall.exe", os.path.join("guide", "guide-fr.html"), os.path.join("guide", "guide-en.html")):
             self.assertTrue(os.path.isfile(os.path.join(folder, name)), name)
         self.assertTrue(os.path.isfile(self.start_menu_link))
-        self.assertEqual(shortcut_target(self.start_menu_link).lower(),
-                         e2e.windows_path(os.path.join(folder, "Brimvault.exe")).lower())
+        target = self.session.unix_path(shortcut_target(self.start_menu_link))
+        self.assertEqual(os.path.realpath(target), os.path.realpath(os.path.join(folder, "Brimvault.exe")))
 
     def assert_uninstall_entry(self, folder):
         values = self.session.reg_values(UNINSTALL_KEY)
         self.assertIsNotNone(values, "no uninstall entry")
-        where = e2e.windows_path(folder)
+
+        def same_file(windows_path, name):
+            self.assertEqual(os.path.realpath(self.session.unix_path(windows_path)),
+                             os.path.realpath(os.path.join(folder, name)), windows_path)
+
         self.assertEqual(values["DisplayName"], "Brimvault")
         self.assertEqual(values["DisplayVersion"], self.version)
         self.assertEqual(values["Publisher"], "Pellwin")
-        self.assertEqual(values["DisplayIcon"].lower(), (where + "\\Brimvault.exe,0").lower())
-        self.assertEqual(values["UninstallString"].lower(), f'"{where}\\uninstall.exe"'.lower())
-        self.assertEqual(values["QuietUninstallString"].lower(), f'"{where}\\uninstall.exe" /s'.lower())
+        icon, index = values["DisplayIcon"].rsplit(",", 1)
+        same_file(icon, "Brimvault.exe")
+        self.assertEqual(index, "0")
+        same_file(re.fullmatch(r'"(.+)"', values["UninstallString"]).group(1), "uninstall.exe")
+        same_file(re.fullmatch(r'"(.+)" /S', values["QuietUninstallString"]).group(1), "uninstall.exe")
         size_kib = int(values["EstimatedSize"], 0)
         files = sum(os.path.getsize(os.path.join(r, n)) for r, _, ns in os.walk(folder) for n in ns)
         self.assertTrue(files // 1024 - 64 <= size_kib <= files // 1024 + 64, (size_kib, files))
@@ -263,7 +272,8 @@ class InstallerTest(unittest.TestCase):
         self.assertFalse(os.path.exists(self.default_folder))
 
     def test_through_the_windows_with_brimvault_running(self):
-        folder = os.path.join(self.session.work_dir, "Mes programmes", "Brimvault")
+        # (A silent install's /D= takes no quotes, so no blank in this folder.)
+        folder = os.path.join(self.session.work_dir, "Programmes", "Brimvault")
         # An installed Brimvault that runs while the new setup program is worked through.
         self.assertEqual(self.run_setup("/S", "/D=" + e2e.windows_path(folder)), 0)
         running = self.session.start_app(exe=os.path.join(folder, "Brimvault.exe"), copy=False)
@@ -284,8 +294,9 @@ class InstallerTest(unittest.TestCase):
                 tree.key("Space")
                 s.screenshot("setup-components-desktop.png")
             if step == "directory":
-                edit = page.find_text(e2e.windows_path(folder), cls="Edit")
-                self.assertIsNotNone(edit, "the folder page shows the earlier install's folder")
+                edit = child_of_class(page, "Edit")
+                self.assertEqual(edit.text.rstrip("\\").lower(), e2e.windows_path(folder).lower(),
+                                 "the folder page offers the earlier install's folder")
             page.child(NEXT).click()
 
         # The install stops for the running program.
@@ -294,11 +305,14 @@ class InstallerTest(unittest.TestCase):
         s.screenshot("setup-running.png")
         self.assertEqual(running.close(), 0)
         box.press(e2e.IDRETRY)
-        e2e.wait_until(lambda: page.child(NEXT).usable and page.child(NEXT).text in ("&Suivant >", "Suivant >"),
-                       timeout=120, what="the end of the install")
-        s.screenshot("setup-done.png")
-        page.child(NEXT).click()
-        e2e.wait_until(lambda: page.child(NEXT).text.replace("&", "") == "Fermer", timeout=10, what="the finish page")
+        # The install goes on; the setup program then shows its last page.
+        button = lambda: page.child(NEXT).text.replace("&", "")  # noqa: E731
+        e2e.wait_until(lambda: page.child(NEXT).usable and button() in ("Suivant >", "Fermer"), timeout=120,
+                       what="the end of the install")
+        if button() == "Suivant >":
+            s.screenshot("setup-done.png")
+            page.child(NEXT).click()
+        e2e.wait_until(lambda: button() == "Fermer", timeout=10, what="the finish page")
         s.screenshot("setup-finish.png")
         page.child(NEXT).click()
         self.assertEqual(program.wait(60), 0)
@@ -310,7 +324,8 @@ class InstallerTest(unittest.TestCase):
 
         # The uninstaller's window, with "Supprimer aussi les réglages" ticked.
         uninstaller = s.launch(os.path.join(folder, "uninstall.exe"))
-        page = s.wait_window("Désinstallation de Brimvault", timeout=60)
+        # (NSIS's French caption of the uninstaller ends with a blank.)
+        page = s.wait_window("Désinstallation de Brimvault ", timeout=60)
         e2e.wait_until(lambda: page.child(NEXT).usable, timeout=10, what="the confirmation page")
         s.screenshot("uninstall-confirm.png")
         page.child(NEXT).click()
@@ -325,7 +340,7 @@ class InstallerTest(unittest.TestCase):
         s.screenshot("uninstall-done.png")
         page.child(NEXT).click()
         uninstaller.wait(60)
-        wait_for_uninstaller_copy(folder)
+        wait_for_uninstaller_copy(self.session, folder)
         self.assertFalse(os.path.exists(folder), "settings ticked for removal: nothing is left")
         self.assertFalse(os.path.exists(self.start_menu_link))
         self.assertFalse(os.path.exists(self.desktop_link))
