@@ -9,6 +9,7 @@ programs (installer/brimvault.nsi), then
   entry and leaves the settings and a backup set made in between as they were;
 - a folder that cannot be written: a clear refusal, nothing installed;
 - a running Brimvault: the setup program asks to close it and goes on once it is closed;
+- its pages are English on a Windows that is not French; cancelled, it installs nothing;
 - once through the windows of the setup program and of the uninstaller, the settings removed
   by the uninstaller's check box (screenshots in the work folder).
 
@@ -269,6 +270,26 @@ class InstallerTest(unittest.TestCase):
         self.assertTrue(os.path.isfile(blocker))
         self.assertIsNone(self.session.reg_values(UNINSTALL_KEY))
         self.assertFalse(os.path.exists(self.start_menu_link))
+        self.assertFalse(os.path.exists(self.default_folder))
+
+    def test_pages_are_english_on_a_windows_that_is_not_french_and_cancel_installs_nothing(self):
+        s = self.session
+        # Wine takes the user's interface language from the Unix locale of the process.
+        french_env = s.env
+        s.env = dict(french_env, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        try:
+            program = s.launch(self.setup)
+        finally:
+            s.env = french_env
+        page = s.wait_window("Brimvault Setup", timeout=60)
+        e2e.wait_until(lambda: page.child(NEXT).usable, timeout=10, what="the welcome page")
+        self.assertEqual(page.child(NEXT).text.replace("&", ""), "Next >")
+        s.screenshot("setup-english.png")
+        page.child(CANCEL).click()
+        box = s.wait_message_box(page.pid, timeout=30, exclude=[page])
+        box.press("yes")
+        self.assertNotEqual(program.wait(60), 0)
+        self.assertIsNone(self.session.reg_values(UNINSTALL_KEY))
         self.assertFalse(os.path.exists(self.default_folder))
 
     def test_through_the_windows_with_brimvault_running(self):
