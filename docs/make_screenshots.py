@@ -13,8 +13,10 @@ in a Wine prefix of its own (in the build folder), removed again at the end.
 
 import argparse
 import os
+import re
 import shutil
 import sys
+import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(TOP, "e2e"))
@@ -67,10 +69,25 @@ def shoot_language(session, build, out, lang, folders):
     with open(os.path.join(folder, "Brimvault.ini"), "wb") as f:
         f.write(settings_text(folders, LANGUAGES[lang]))
 
-    app = session.start_app(exe=exe, copy=False, ids_header=os.path.join(TOP, "shell", "resource.h"))
+    ids = os.path.join(TOP, "shell", "resource.h")
+    # The pointer of the X server stays in the middle of the screen: the window is put to its
+    # right, so that no tooltip shows up on the pictures. A first start writes its place.
+    app = session.start_app(exe=exe, copy=False, ids_header=ids)
+    app.close()
+    settings = os.path.join(folder, "Brimvault.ini")
+    with open(settings, "rb") as f:
+        text = f.read()
+    text = re.sub(rb"(?m)^Left=-?\d+", b"Left=700", re.sub(rb"(?m)^Top=-?\d+", b"Top=40", text))
+    with open(settings, "wb") as f:
+        f.write(text)
+    app = session.start_app(exe=exe, copy=False, ids_header=ids)
     tabs = app.ctl("IDC_PageControl")
 
     def shot(name, *more):
+        # The skinned controls of a page just shown paint after the window has answered: a
+        # picture taken at once misses some of them.
+        app.window.settle()
+        time.sleep(1.5)
         app.window.settle()
         path = os.path.join(out, f"{lang}-{name}.png")
         session.screenshot(path, crop=crop_of(app.window, *more))
