@@ -16,14 +16,14 @@ struct ResourceBytes {
     DWORD size = 0;
 };
 
-ResourceBytes FindRawResource(const std::string& name) {
+ResourceBytes FindRawResource(HMODULE module, const std::string& name) {
     std::wstring wideName = Widen(name);
-    HRSRC info = FindResourceW(nullptr, wideName.c_str(), RT_RCDATA);
+    HRSRC info = FindResourceW(module, wideName.c_str(), RT_RCDATA);
     if (!info) throw std::runtime_error(FormatMsg(LoadMsg(IDS_RESOURCE_MISSING), {name}));
-    HGLOBAL loaded = LoadResource(nullptr, info);
+    HGLOBAL loaded = LoadResource(module, info);
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) throw std::runtime_error(FormatMsg(LoadMsg(IDS_RESOURCE_UNREADABLE), {name}));
-    return {data, SizeofResource(nullptr, info)};
+    return {data, SizeofResource(module, info)};
 }
 
 [[noreturn]] void FailWriting(const std::wstring& path, UniqueFile& file, DWORD error) {
@@ -35,13 +35,17 @@ ResourceBytes FindRawResource(const std::string& name) {
 }  // namespace
 
 bool ExtractResourceToFile(const std::string& name, const std::string& path) {
+    return ExtractResourceToFile(nullptr, name, path);
+}
+
+bool ExtractResourceToFile(HMODULE module, const std::string& name, const std::string& path) {
     std::wstring widePath = Widen(path);
     if (FileExists(path)) {
         DeleteFileW(widePath.c_str());
         if (FileExists(path)) return false;
     }
 
-    ResourceBytes resource = FindRawResource(name);
+    ResourceBytes resource = FindRawResource(module, name);
 
     UniqueFile file(CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

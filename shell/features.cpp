@@ -1,6 +1,7 @@
 #include "shell/features.h"
 
 #include "shell/backup_tab.h"
+#include "shell/language_option.h"
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
 #include "shell/retention_options.h"
@@ -15,6 +16,7 @@ namespace bv {
 void RegisterFeatures(MainWindow& form) {
     RegisterSourceLists(form);
     RegisterRetentionOptions(form);
+    RegisterLanguageOption(form);
     RegisterSettings(form);
     RegisterSkinChoice(form);
     AttachWindowMagnet(form);

@@ -8,6 +8,9 @@
 #include "shell/main_window.h"
 #include "shell/features.h"
 #include "base/file_io.h"
+#include "base/ini_document.h"
+#include "base/language_choice.h"
+#include "shell/settings_store.h"
 #include "win/language_module.h"
 #include "win/message_box.h"
 #include "win/message_pump.h"
@@ -17,11 +20,17 @@
 
 namespace {
 
-// Brimvault.ENG beside the program puts every text, form and menu into English; without it
-// the program speaks French.
-bv::LanguageModule LoadEnglishWhenPresent() {
+// Brimvault.ENG beside the program puts every text, form and menu into English. It is loaded
+// when the Options tab's choice says English, or says nothing and the user's Windows is not
+// French; without it the program speaks French. The choice is read once, here: a change in
+// the Options tab counts from the next start.
+bv::LanguageModule LoadChosenLanguage() {
     const std::string own = bv::ProgramPath();
-    if (!bv::FileExists(bv::LanguageModulePath(own, "eng"))) return {};
+    const bool present = bv::FileExists(bv::LanguageModulePath(own, "eng"));
+    if (!present) return {};
+    bv::IniDocument settings = bv::IniDocument::Open(bv::SettingsFilePathFor(own));
+    bv::UiLanguage chosen = bv::ChooseLanguage(GetUserDefaultUILanguage(), bv::ReadLanguageSetting(settings), present);
+    if (chosen != bv::UiLanguage::English) return {};
     bv::LanguageModule language = bv::LoadLanguageModule(own, "eng");
     bv::SetStringModule(language.Module.get());
     return language;
@@ -32,7 +41,7 @@ bv::LanguageModule LoadEnglishWhenPresent() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // The program may be started from a download folder: never load DLLs from there.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    bv::LanguageModule language = LoadEnglishWhenPresent();
+    bv::LanguageModule language = LoadChosenLanguage();
 
     // A command line runs without the window and beside it, never through the single instance.
     bv::CommandRequest command = bv::ParseCommandLine(bv::ProgramArguments());

@@ -36,7 +36,8 @@ constexpr int kHinted[] = {
     IDC_btDelKeyDoesntExist, IDC_eSelectDestinationSave, IDC_eNameForSave, IDC_btMakeSave,
     IDC_btSelectWhereSave, IDC_lbSaveFound, IDC_cbCleanDirBeforeRestore, IDC_cbEraseFileOnRestore,
     IDC_cbCleanKeyBeforeRestore, IDC_cbEraseKeyOnRestore, IDC_btRestoreSave, IDC_btVerifySave, IDC_cbSkinSelected,
-    IDC_seCompressLevel, IDC_cbCheckUpdate, IDC_btCheckUpdate, IDC_cbUseCorbeille, IDC_cbVerifySave, IDC_lLink};
+    IDC_seCompressLevel, IDC_cbCheckUpdate, IDC_btCheckUpdate, IDC_cbUseCorbeille, IDC_cbVerifySave, IDC_lLink,
+    IDC_cbLanguage};
 
 // Which submenu of IDR_POPUPS belongs to which list.
 int PopupIndexOf(int listId) {

@@ -98,6 +98,10 @@
 #define IDC_seKeepMonthlySpin 1366
 #define IDC_lKeepMonthly 1367
 
+// Options tab: the language
+#define IDC_lLanguage 1450
+#define IDC_cbLanguage 1451
+
 // Overlay panels
 #define IDC_pWait 1070
 #define IDC_Label7 1071

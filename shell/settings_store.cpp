@@ -27,7 +27,7 @@ constexpr char kDefaultSection[] = "General";
 
 // Patterns: the exclusion list. A first start (no settings file) offers the default patterns;
 // a settings file without the list means no pattern, so an older setup saves what it saved.
-enum class Stored { Text, Lines, Patterns, TabIndex, Checked };
+enum class Stored { Text, Lines, Patterns, TabIndex, Checked, ItemIndex };
 
 struct StoredProperty {
     const char* name;
@@ -59,6 +59,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"seKeepWeekly.Value", IDC_seKeepWeekly, Stored::Text},
     {"cbKeepMonthly.Checked", IDC_cbKeepMonthly, Stored::Checked},
     {"seKeepMonthly.Value", IDC_seKeepMonthly, Stored::Text},
+    {"cbLanguage.ItemIndex", IDC_cbLanguage, Stored::ItemIndex},
 };
 
 // A radio button stored alone: its partner shows the other choice.
@@ -96,6 +97,7 @@ constexpr NamedControl kFocusable[] = {
     {"seKeepWeekly", IDC_seKeepWeekly}, {"cbKeepMonthly", IDC_cbKeepMonthly}, {"seKeepMonthly", IDC_seKeepMonthly},
     {"lbExcludeForSave", IDC_lbExcludeForSave}, {"eExcludeForSave", IDC_eExcludeForSave},
     {"btAddExclude", IDC_btAddExclude}, {"btDelExclude", IDC_btDelExclude},
+    {"cbLanguage", IDC_cbLanguage},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -130,6 +132,14 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
                 if (pair.stored == property.id) form.SetChecked(pair.partner, !*checked);
         }
         break;
+    case Stored::ItemIndex: {
+        // An index the list does not have (a damaged file) leaves the list as it is.
+        HWND combo = form.Item(property.id);
+        auto index = storage.ReadInteger(path);
+        if (index && *index >= 0 && *index < SendMessageW(combo, CB_GETCOUNT, 0, 0))
+            SendMessageW(combo, CB_SETCURSEL, WPARAM(*index), 0);
+        break;
+    }
     }
 }
 
@@ -141,6 +151,11 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     case Stored::Patterns: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
     case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
+    case Stored::ItemIndex: {
+        LRESULT index = SendMessageW(form.Item(property.id), CB_GETCURSEL, 0, 0);
+        storage.WriteInteger(path, index == CB_ERR ? 0 : std::int32_t(index));
+        break;
+    }
     }
 }
 

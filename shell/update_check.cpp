@@ -12,6 +12,7 @@
 #include "update/window_thread_call_win.h"
 #include "update_public_key.h"
 #include "win/program_path.h"
+#include "win/string_table.h"
 #include "win/text.h"
 
 namespace bv {
@@ -32,6 +33,8 @@ void RegisterUpdateCheck(MainWindow& form) {
     setup.serverBase = UpdateServerFrom(IniDocument::Open(SettingsPathFor(ProgramPath())), BV_UPDATE_BASE_URL);
     setup.publicKeyPem = kUpdatePublicKeyPem;
     setup.programVersion = [] { return ProgramVersion(); };
+    // The language module loaded at start, if any: the updater then speaks English too.
+    setup.languageModule = StringModule();
     SetUpdateCheckSetup(std::move(setup));
 
     AttachWindowThreadCalls(form.Handle());

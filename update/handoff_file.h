@@ -35,7 +35,7 @@ struct HandoffValues {
   std::string ActualVer;      // the running program's version text
   UpdateDescriptor Offer;     // the seven descriptor values (its Notes are not used here)
   std::string OldFilePath;    // full path of the running main program
-  std::string Language;       // always empty from the main program
+  std::string Language;       // "eng" when the program speaks English, else empty
   std::string Skin;           // skin file written for the updater, or empty
 };
 

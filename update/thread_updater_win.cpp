@@ -16,6 +16,7 @@
 #include "update/update_folder_win.h"
 #include "update/update_server.h"
 #include "update/window_thread_call_win.h"
+#include "win/language_module.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
 #include "win/win_msg.h"
@@ -164,6 +165,7 @@ bool UpdateCheck::WriteAndStartUpdater(const std::string& folder, const std::str
     values.Offer = offer;
     values.OldFilePath = program;
     values.Skin = SkinFile;
+    values.Language = WriteUpdaterLanguageModule(setup_.languageModule, UpdaterFile);
     if (!WriteHandoffFile(UpdaterFile, values)) return false;
     if (!WriteReleaseNotes(UpdaterFile, offer.Notes)) return false;
 
@@ -172,6 +174,16 @@ bool UpdateCheck::WriteAndStartUpdater(const std::string& folder, const std::str
         ShellExecuteW(setup_.window, L"open", Widen(UpdaterFile).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (SUCCEEDED(com)) CoUninitialize();
     return result > 32;
+}
+
+std::string WriteUpdaterLanguageModule(HMODULE programLanguageModule, const std::string& updaterFile) {
+    if (!programLanguageModule) return {};
+    try {
+        if (ExtractResourceToFile(programLanguageModule, "UPDATER_ENG", LanguageModulePath(updaterFile, "eng")))
+            return "eng";
+    } catch (const std::exception&) {
+    }
+    return {};
 }
 
 std::string MakeSkinFileForUpdater(int skinIndex, const std::string& folder) {

@@ -20,6 +20,7 @@ struct UpdateCheckSetup {
     std::string serverBase;                       // "https://www.brimvault.org"
     std::string publicKeyPem;                     // the key that signs the descriptor
     std::function<std::string()> programVersion;  // the running version text; may throw
+    HMODULE languageModule = nullptr;             // the English module when the program speaks English
 };
 void SetUpdateCheckSetup(UpdateCheckSetup setup);
 
@@ -67,6 +68,12 @@ void CheckUpdateAtStart(int skinIndex, bool checkAtStart);
 // The check of the button "Vérifier maintenant": at once, and also reports an up-to-date
 // version. While a check runs it says so ("Attente") instead.
 void CheckUpdateNow(int skinIndex);
+
+// The updater speaks the program's language: with the program's English module, the updater's
+// own (carried in it as the raw-data resource UPDATER_ENG) is written beside `updaterFile` and
+// "eng" is returned for the handoff file. Empty, and the updater stays French, without the
+// module or when its file cannot be written.
+std::string WriteUpdaterLanguageModule(HMODULE programLanguageModule, const std::string& updaterFile);
 
 // Writes the skin of that index for the updater ("skin3.skn" in `folder`, the update's own
 // folder); its path, or empty for index 0 or when it cannot be written.

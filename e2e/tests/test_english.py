@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Brimvault with its English language module (Brimvault.ENG beside the program): every text of
-the window, its tabs, its lists' menus and the message boxes of a backup and a restore are
-English; without the module the same program is French.
+"""Brimvault with its English language module (Brimvault.ENG beside the program) and "English"
+chosen in its Options tab: every text of the window, its tabs, its lists' menus and the message
+boxes of a backup and a restore are English; without the module the same program is French.
+With the module and the choice left on "automatique", the program follows the user's Windows:
+French on this French one (LANG=fr_FR), English on an English one; the choice made in the
+Options tab is kept in the settings file and counts from the next start.
 """
 
 import os
@@ -37,10 +40,17 @@ class EnglishBrimvaultTest(unittest.TestCase):
         cls.session.wine("reg", "delete", KEY, "/f")
         cls.session.stop()
 
-    def start(self, english):
+    def start(self, english, module=None, language=None):
+        """A copy of the program; `english` puts the module beside it and chooses English in its
+        settings; `module` and `language` (the stored index) say each on its own."""
         exe = self.session.copy_program(os.environ["BV_E2E_APP"])
-        if english:
+        module = english if module is None else module
+        language = (2 if english else None) if language is None else language
+        if module:
             shutil.copy2(ENGLISH_MODULE, os.path.join(os.path.dirname(exe), "Brimvault.ENG"))
+        if language is not None:
+            with open(os.path.join(os.path.dirname(exe), "Brimvault.ini"), "wb") as f:
+                f.write(f"[Main]\r\ncbLanguage.ItemIndex={language}\r\n".encode("ascii"))
         app = self.session.start_app(exe=exe, copy=False)
         self.addCleanup(lambda: app.program.running() and app.program.kill())
         return app
@@ -137,6 +147,64 @@ class EnglishBrimvaultTest(unittest.TestCase):
         box = app.wait_message_box(timeout=30)
         self.assertEqual((box.caption, box.text), ("Erreur", "Ce dossier n'existe pas"))
         box.press("ok")
+        self.assertEqual(app.close(), 0)
+
+    def french_window(self, app):
+        self.assertEqual([t.strip() for t in app.ctl("IDC_PageControl").tabs()["items"]],
+                         ["Sauvegarder", "Restaurer", "Options"])
+        self.assertEqual(app.ctl("IDC_btMakeSave").text, "Créer la sauvegarde")
+
+    @unittest.skipUnless(e2e.french_locale_available(), "no fr_FR.UTF-8 locale: Wine cannot act French")
+    def test_with_the_module_a_french_windows_gets_french_and_the_choice_counts_at_the_next_start(self):
+        app = self.start(english=False, module=True)
+        self.french_window(app)
+        language = app.ctl("IDC_cbLanguage")
+        self.assertEqual(language.items(), ["automatique", "Français", "English"])
+        self.assertEqual(language.selected(), [0])
+        app.ctl("IDC_PageControl").select_tab(2)
+        app.window.settle()
+        self.session.screenshot("language-choice-french.png")
+
+        # Choosing English says when it applies; the window stays French until then.
+        language.select(2)
+        box = app.wait_message_box(timeout=30)
+        self.assertEqual((box.caption, box.text),
+                         ("Information", "Brimvault parlera la langue choisie à son prochain démarrage."))
+        box.press("ok")
+        self.assertEqual(app.ctl("IDC_btMakeSave").text, "Créer la sauvegarde")
+        folder = app.folder
+        self.assertEqual(app.close(), 0)
+        with open(os.path.join(folder, "Brimvault.ini"), "rb") as f:
+            self.assertIn(b"cbLanguage.ItemIndex=2\r\n", f.read())
+
+        app = self.session.start_app(exe=os.path.join(folder, "Brimvault.exe"), copy=False)
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        self.assertEqual(app.ctl("IDC_btMakeSave").text, "Make the backup")
+        self.assertEqual(app.ctl("IDC_cbLanguage").selected(), [2])
+        app.ctl("IDC_PageControl").select_tab(2)
+        app.window.settle()
+        self.session.screenshot("language-choice-english.png")
+        self.assertEqual(app.close(), 0)
+
+    def test_with_the_module_an_english_windows_gets_english(self):
+        exe = self.session.copy_program(os.environ["BV_E2E_APP"])
+        shutil.copy2(ENGLISH_MODULE, os.path.join(os.path.dirname(exe), "Brimvault.ENG"))
+        # Wine takes the user's interface language from the Unix locale of the process.
+        french_env = self.session.env
+        self.session.env = dict(french_env, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        try:
+            app = self.session.start_app(exe=exe, copy=False)
+        finally:
+            self.session.env = french_env
+        self.addCleanup(lambda: app.program.running() and app.program.kill())
+        self.assertEqual(app.ctl("IDC_btMakeSave").text, "Make the backup")
+        self.assertEqual(app.ctl("IDC_cbLanguage").selected(), [0])
+        self.assertEqual(app.close(), 0)
+
+    def test_french_chosen_stays_french_with_the_module(self):
+        app = self.start(english=False, module=True, language=1)
+        self.french_window(app)
+        self.assertEqual(app.ctl("IDC_cbLanguage").selected(), [1])
         self.assertEqual(app.close(), 0)
 
 

@@ -18,6 +18,7 @@ import glob
 import hashlib
 import http.server
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -36,6 +37,7 @@ NEW_APP = os.environ.get("BV_E2E_APP_NEW", "")
 UPDATER = os.environ.get("BV_E2E_UPDATER", "")
 KEY = os.environ.get("BV_E2E_UPDATE_KEY", "")
 ENGLISH_MODULE = os.environ.get("BV_E2E_APP_ENG", "")
+UPDATER_ENGLISH_MODULE = os.environ.get("BV_E2E_UPDATER_ENG", "")
 PUBLISH = os.path.join(TOP, "scripts", "publish_update.py")
 IDS = e2e.parse_ids(os.environ.get("BV_E2E_APP_IDS", os.path.join(TOP, "shell", "resource.h")))
 UPDATER_IDS = e2e.parse_ids(os.path.join(TOP, "updater", "resource.h"))
@@ -234,15 +236,18 @@ class UpdateTest(unittest.TestCase):
 
     def start_app(self, server=None, english=False):
         """Brimvault 1.0.1.21 in a folder of its own, its settings file naming the server; with
-        `english`, its English language module beside it."""
+        `english`, its English language module beside it and chosen in its settings."""
         folder = os.path.join(self.session.work_dir, f"app{self.count}-{len(self.apps)}")
         os.makedirs(folder)
         exe = os.path.join(folder, "Brimvault.exe")
         shutil.copy2(APP, exe)
+        settings = f"[General]\r\nUpdateServer={server or self.site.url}\r\n"
         if english:
+            # On this French Windows the module speaks only when the Options tab says English.
             shutil.copy2(ENGLISH_MODULE, os.path.join(folder, "Brimvault.ENG"))
+            settings += "[Main]\r\ncbLanguage.ItemIndex=2\r\n"
         with open(os.path.join(folder, "Brimvault.ini"), "wb") as f:
-            f.write(f"[General]\r\nUpdateServer={server or self.site.url}\r\n".encode("ascii"))
+            f.write(settings.encode("ascii"))
         app = self.session.start_app(exe=exe, copy=False)
         self.apps.append(app)
         return app
@@ -444,6 +449,37 @@ class UpdateTest(unittest.TestCase):
         self.shot("update_up_to_date_english.png")
         box.press("ok")
         self.assertEqual(app.close(), 0)
+
+    @unittest.skipUnless(ENGLISH_MODULE and UPDATER_ENGLISH_MODULE, "no English modules built")
+    def test_the_english_program_starts_the_updater_in_english(self):
+        app = self.start_app(english=True)
+        offer = app.wait_message_box(timeout=30)
+        self.assertTrue(offer.text.startswith("A new version of Brimvault is available!"), offer.text)
+        offer.press("yes")
+
+        updater = self.session.wait_window("Update over the internet", ids=UPDATER_IDS, timeout=30)
+        handoff = read_ini(self.update_file("Brimvault_updater.ini"))
+        self.assertEqual(handoff["Language"], "eng")
+        with open(self.update_file("Brimvault_updater.ENG"), "rb") as f, open(UPDATER_ENGLISH_MODULE, "rb") as g:
+            self.assertEqual(f.read(), g.read(), "the updater's module is written beside it byte for byte")
+        self.shot("update_english_updater.png")
+
+        box = self.session.wait_message_box(updater.pid, timeout=60, exclude=[updater], caption="Update")
+        self.assertFalse(re.search(r"[àâçéèêô]", box.text), box.text)
+        self.assertEqual(app.close(), 0)
+        box.press("ok")
+        box = self.session.wait_message_box(updater.pid, timeout=30, exclude=[updater], caption="Information")
+        self.assertEqual(box.text.replace("\r\n", "\n"), "Update done!\nyou can restart the program")
+        box.press("ok")
+        updater.child("IDC_BTSTARTSTOP").click()
+        self.assertTrue(updater.wait_gone(15))
+        self.assertIsNone(self.update_file("Brimvault_updater.ENG"), "the updater deletes its module at exit")
+
+        # The new version, with the same module and settings beside it, speaks English too.
+        new = self.session.wait_window("Brimvault", ids=IDS, timeout=30)
+        self.assertEqual(new.child("IDC_btMakeSave").text, "Make the backup")
+        e2e.wait_until(lambda: self.update_folders() == [], timeout=20, what="the update's folder removed")
+        self.assertTrue(new.close(10))
 
     def test_up_to_date_is_not_told_at_start(self):
         self.publish("1.0.1.21")

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "shell/language_msg.h"
 #include "win/language_module.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -68,6 +69,11 @@ TEST(EnglishModule, CarriesEveryTextOfTheProgramInEnglish) {
     }
     for (const auto& [id, text] : translated) {
         EXPECT_TRUE(french.count(id)) << id << " is not a text of the program: " << text;
+        // The language list names each language in its own words.
+        if (id == IDS_LANGUAGE_FRENCH) {
+            EXPECT_EQ(text, "Français");
+            continue;
+        }
         EXPECT_FALSE(LooksFrench(text)) << id << ": " << text;
     }
 }

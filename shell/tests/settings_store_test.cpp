@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/tests/scratch_folder.h"
+#include "shell/language_option.h"
 #include "shell/list_lines.h"
 #include "shell/resource.h"
 #include "shell/settings_store.h"
@@ -184,6 +185,33 @@ TEST(SettingsFile, HandWrittenBooleansAreReadAndWrittenBackAsTrueOrFalse) {
         EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
     for (const char* form : {"=YES", "=Y\r", "=NO", "=N\r", "=y", "=yes"})
         EXPECT_EQ(written.find(form), std::string::npos) << form;
+}
+
+// The language list is stored by its index; an index the list does not have (a damaged file)
+// leaves "automatique", and the list's own index is written back at close.
+TEST(SettingsFile, TheLanguageChoiceIsKeptByItsIndex) {
+    const struct {
+        const char* stored;
+        LRESULT shown;
+        const char* written;
+    } cases[] = {
+        {"2", 2, "cbLanguage.ItemIndex=2\r\n"},  {"1", 1, "cbLanguage.ItemIndex=1\r\n"},
+        {"0", 0, "cbLanguage.ItemIndex=0\r\n"},  {"3", 0, "cbLanguage.ItemIndex=0\r\n"},
+        {"-1", 0, "cbLanguage.ItemIndex=0\r\n"}, {"anglais", 0, "cbLanguage.ItemIndex=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder("bv settings");
+        const std::string path = folder.path() + "Brimvault.ini";
+        WriteFileBytes(path, std::string("[Main]\r\ncbLanguage.ItemIndex=") + c.stored + "\r\n");
+        MainWindow* form = NewMainWindow();
+        ASSERT_NE(form, nullptr);
+        FillLanguageChoice(form->Item(IDC_cbLanguage));
+        RegisterSettings(*form, path);
+        form->ShowAtStart();
+        EXPECT_EQ(SendMessageW(form->Item(IDC_cbLanguage), CB_GETCURSEL, 0, 0), c.shown) << c.stored;
+        CloseWindow(form);
+        EXPECT_NE(ReadFileBytes(path).find(c.written), std::string::npos) << c.stored << "\n" << ReadFileBytes(path);
+    }
 }
 
 TEST(SettingsFile, AFileThatCannotBeWrittenIsLeftSilently) {
