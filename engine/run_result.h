@@ -51,6 +51,8 @@ struct Problem {
         NothingToSave,        // both lists empty
         // verification, continued
         FileUnsound,          // an archive or export of the set missing or damaged (detail: why)
+        // restore of picked files
+        NothingPicked,        // the selection takes no file or key of the set (outcome Failed)
     };
     std::string item;
     Kind kind = Kind::Other;
