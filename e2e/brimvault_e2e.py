@@ -388,8 +388,9 @@ class Window:
         parent = 0
         found = None
         for label in path:
+            label = label.rstrip("\\")  # a saved folder may be shown with its trailing separator
             found = next((i for i in self.tree() if i["parent"] == parent and
-                          (i["text"] == label or i["text"].startswith(label + " "))), None)
+                          (i["text"].rstrip("\\") == label or i["text"].startswith(label + " "))), None)
             if found is None:
                 return None
             parent = found["item"]

@@ -29,7 +29,7 @@ TEST(SavedTree, EntriesBecomeFoldersAndFilesWithTheirSavedPaths) {
     EXPECT_EQ(tree[plan].size, 10u);
     EXPECT_EQ(tree[plan].modified, 1700000002);
     EXPECT_EQ(tree.SavedPath(root), "C:\\Users\\me\\Documents\\");
-    EXPECT_EQ(tree.Count(), 9);
+    EXPECT_EQ(tree.Count(), 8);  // the root, Projets, a, b, vide and three files
 }
 
 TEST(SavedTree, AFilterKeepsMatchesAndTheFoldersAboveThem) {

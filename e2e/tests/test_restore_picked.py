@@ -10,6 +10,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -71,7 +72,7 @@ class PickedRestoreTest(unittest.TestCase):
     def setUpClass(cls):
         cls.session = e2e.Session(name="e2e_restore_picked")
         cls.session.start()
-        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "cli")
+        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "program")
 
     @classmethod
     def tearDownClass(cls):
@@ -257,8 +258,9 @@ class PickedRestoreTest(unittest.TestCase):
         # The tree: the saved folder, folders first, then files, by name as Explorer sorts them;
         # the key under its own heading.
         browser, tree = self.open_browser(app, line_text)
-        tree.tree_expand(tree.tree_item(saved))
-        top = [i["text"] for i in tree.tree() if i["level"] == 1]
+        root = tree.tree_item(saved)
+        tree.tree_expand(root)
+        top = [i["text"] for i in tree.tree() if i["parent"] == root["item"]]
         self.assertEqual([t.split("    ")[0] for t in top], ["a", "Projets", "autre.txt", "image.bin", "rapport.txt"])
         self.assertRegex(top[4], r"^rapport\.txt    \(.+, \d{4}-\d\d-\d\d \d\d:\d\d\)$")
         self.assertIsNotNone(tree.tree_item("Clefs de registre", KEY))
@@ -268,7 +270,15 @@ class PickedRestoreTest(unittest.TestCase):
         self.tick(tree, saved, "Projets")
         browser.child("IDC_rbBrowseOther").click()
         picker = self.session.wait_message_box(app.pid, timeout=20, exclude=[app.window, browser])
-        picker.select_folder(e2e.windows_path(target))
+        # The picker shows before it has filled its tree, and filling it selects the desktop
+        # again: select until its name field names the folder.
+        name_field = e2e.Window(self.session, [c for c in picker.window().children() if c["class"] == "Edit"][0]["hwnd"])
+
+        def selected():
+            picker.select_folder(e2e.windows_path(target))
+            time.sleep(0.3)
+            return name_field.text == os.path.basename(target)
+        e2e.wait_until(selected, timeout=20, interval=0.2, what="the folder selected in the picker")
         self.assertTrue(picker.press("ok"))
         self.assertEqual(browser.child("IDC_eBrowseTarget").text, e2e.windows_path(target))
         self.session.screenshot("browse-window")
