@@ -254,6 +254,7 @@ class PickedRestoreTest(unittest.TestCase):
         app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(dest))
         app.ctl("IDC_PageControl").select_tab(1)
         line_text = app.ctl("IDC_lbSaveFound").items()[0]
+        self.session.screenshot("restore-tab")
 
         # The tree: the saved folder, folders first, then files, by name as Explorer sorts them;
         # the key under its own heading.
@@ -265,6 +266,15 @@ class PickedRestoreTest(unittest.TestCase):
         self.assertRegex(top[4], r"^rapport\.txt    \(.+, \d{4}-\d\d-\d\d \d\d:\d\d\)$")
         self.assertIsNotNone(tree.tree_item("Clefs de registre", KEY))
 
+        # The filter narrows the tree to the names holding its text, and the folders above them.
+        browser.child("IDC_eBrowseFilter").set_text("PROFOND")
+        e2e.wait_until(lambda: len(tree.tree()) == 5, timeout=10, interval=0.2, what="the filtered tree")
+        self.assertEqual([i["text"].split("    ")[0] for i in tree.tree()], [saved + "\\", "a", "b", "c", "profond.txt"])
+        browser.child("IDC_eBrowseFilter").set_text("")
+        # Back to the closed tree: the saved folder, the keys' heading and its key.
+        e2e.wait_until(lambda: [i["text"] for i in tree.tree()] == [saved + "\\", "Clefs de registre", KEY],
+                       timeout=10, interval=0.2, what="the whole tree again, closed")
+
         # One file three levels deep and one subfolder, into another folder (the folder picker).
         self.tick(tree, saved, "a", "b", "c", "profond.txt")
         self.tick(tree, saved, "Projets")
@@ -275,10 +285,13 @@ class PickedRestoreTest(unittest.TestCase):
         name_field = e2e.Window(self.session, [c for c in picker.window().children() if c["class"] == "Edit"][0]["hwnd"])
 
         def selected():
-            picker.select_folder(e2e.windows_path(target))
+            try:
+                picker.select_folder(e2e.windows_path(target))
+            except e2e.DriverError:  # still filling its tree: asked again
+                return False
             time.sleep(0.3)
             return name_field.text == os.path.basename(target)
-        e2e.wait_until(selected, timeout=20, interval=0.2, what="the folder selected in the picker")
+        e2e.wait_until(selected, timeout=60, interval=0.2, what="the folder selected in the picker")
         self.assertTrue(picker.press("ok"))
         self.assertEqual(browser.child("IDC_eBrowseTarget").text, e2e.windows_path(target))
         self.session.screenshot("browse-window")
