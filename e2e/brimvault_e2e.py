@@ -392,6 +392,33 @@ class Window:
         """Selects a line and notifies the parent of a double click."""
         return self._call("list-dblclick", self._line(which))
 
+    # --- tree views ---
+    def tree(self):
+        """Every item a tree view holds now, depth first: [{item, parent, level, text, checked, expanded}]."""
+        return self._call("tree")
+
+    def tree_item(self, *path):
+        """The item reached by a path of labels from the top (each matched by its start, so a
+        file is found by its name without the size and date that follow); None when absent."""
+        parent = 0
+        found = None
+        for label in path:
+            label = label.rstrip("\\")  # a saved folder may be shown with its trailing separator
+            found = next((i for i in self.tree() if i["parent"] == parent and
+                          (i["text"].rstrip("\\") == label or i["text"].startswith(label + " "))), None)
+            if found is None:
+                return None
+            parent = found["item"]
+        return found
+
+    def tree_expand(self, item):
+        """Opens an item (a dict of tree() or its handle) as a click on its button would."""
+        return self._call("tree-expand", item["item"] if isinstance(item, dict) else item)
+
+    def tree_check(self, item):
+        """Clicks an item's check box with the mouse."""
+        return self._call("tree-check", item["item"] if isinstance(item, dict) else item)
+
     # --- tabs, progress bars ---
     def tabs(self):
         """{count, current, items: [captions]} of a tab control."""

@@ -77,6 +77,23 @@ Destination JudgeDestination(const std::string& text, const std::string& backupF
     return destination;
 }
 
+bool LiesWithin(const std::string& folder, const std::string& backupFolderText) {
+    const std::string backups = AbsoluteFolderOf(backupFolderText);
+    auto meaning = AbsoluteFolderMeaning(folder);
+    if (backups.empty() || !meaning) return false;
+    if (IsSameOrInsideMeaning(*meaning, backups)) return true;
+    // The folder may not be made yet: its nearest level that exists is resolved.
+    std::string level = *meaning;
+    while (!DirectoryExists(level) && !IsRootMeaning(level)) {
+        std::string parent = ExtractFileDir(level);
+        if (parent.size() > 3 && parent.back() == '\\') parent.pop_back();
+        if (parent.empty() || parent.size() >= level.size()) return false;
+        level = parent;
+    }
+    std::string finalFolder = FinalPathOf(level), finalBackups = FinalPathOf(backups);
+    return !finalFolder.empty() && !finalBackups.empty() && IsSameOrInsideMeaning(finalFolder, finalBackups);
+}
+
 bool FreeBytesFor(const std::string& folder, std::uint64_t& bytes) {
     std::string level = WithTrailingSeparator(folder);
     while (!DirectoryExists(level)) {

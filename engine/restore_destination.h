@@ -25,6 +25,10 @@ struct Destination {
 // one is unknown, so no destination may be emptied).
 Destination JudgeDestination(const std::string& text, const std::string& backupFolder);
 
+// True when `folder` (an absolute form) is the backup folder or lies below it, by its text or
+// once links and substituted drives are resolved: what a restore writes never goes in there.
+bool LiesWithin(const std::string& folder, const std::string& backupFolder);
+
 // Bytes free to this user on the volume of `folder`, asked of its nearest level that exists
 // (the folder itself may not be made yet). False when the volume cannot tell.
 bool FreeBytesFor(const std::string& folder, std::uint64_t& bytes);

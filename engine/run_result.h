@@ -57,6 +57,8 @@ struct Problem {
         PatternRefused,       // an exclusion pattern that may not be used (item: the pattern, detail: why)
         // restore side, said but no problem (see RunResult::notes)
         AllFilesExist,        // an archive none of whose files was written: each stood there already
+        // restore of picked files
+        NothingPicked,        // the selection takes no file or key of the set (outcome Failed)
     };
     std::string item;
     Kind kind = Kind::Other;

@@ -40,7 +40,7 @@ const Command kCommands[] = {
     {"verify", CommandKind::Verify, true},  {"list", CommandKind::List, true},
     {"prune", CommandKind::Prune, true},
     {"?", CommandKind::Help, false},        {"h", CommandKind::Help, false},
-    {"help", CommandKind::Help, false},
+    {"help", CommandKind::Help, false},     {"contents", CommandKind::Contents, true},
 };
 
 // Which command each option belongs to.
@@ -62,12 +62,14 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
+    if (option == "only") return kind == CommandKind::Restore || kind == CommandKind::Contents;
+    if (option == "to" || option == "ifexists") return kind == CommandKind::Restore;
     return false;
 }
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists"})
         if (option == known) return true;
     return false;
 }
@@ -105,7 +107,7 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             continue;
         }
         if (!IsKnownOption(name)) return Bad(CommandError::UnknownSwitch, argument);
-        if (name != "exclude" && std::find(seen.begin(), seen.end(), name) != seen.end())
+        if (name != "exclude" && name != "only" && std::find(seen.begin(), seen.end(), name) != seen.end())
             return Bad(CommandError::Repeated, argument);
         seen.push_back(name);
         options.emplace_back(name, argument);
@@ -116,6 +118,16 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             PatternFault fault;
             if (!ParseExcludePattern(value, fault)) return Bad(CommandError::BadPattern, value);
             request.exclusions.push_back(value);
+        } else if (name == "only" || name == "to" || name == "ifexists") {
+            if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1]))
+                return Bad(CommandError::MissingValue, argument);
+            const std::string& value = arguments[++i];
+            if (name == "only") request.only.push_back(value);
+            else if (name == "to") request.to = value;
+            else if (Lower(value) == "keep") request.ifExists = IfExists::KeepBoth;
+            else if (Lower(value) == "skip") request.ifExists = IfExists::Skip;
+            else if (Lower(value) == "replace") request.ifExists = IfExists::Replace;
+            else return Bad(CommandError::BadAnswer, value);
         } else if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
             if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);
@@ -149,6 +161,15 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!OptionFits(option, command->kind)) return Bad(CommandError::NotForCommand, written, commandSwitch);
     if (command->takesPath && !pathGiven) return Bad(CommandError::MissingArgument, commandSwitch);
     if (command->kind == CommandKind::Prune && !request.name) return Bad(CommandError::NameNeeded, commandSwitch);
+    // A restore of picked files empties nothing and has its own answer for existing files.
+    std::string pickSwitch;
+    for (const auto& [option, written] : options)
+        if (option == "only" || option == "to" || option == "ifexists") pickSwitch = written;
+    request.picked = !pickSwitch.empty() && command->kind == CommandKind::Restore;
+    if (request.picked)
+        for (const auto& [option, written] : options)
+            if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
+                return Bad(CommandError::NotForCommand, written, pickSwitch);
     request.kind = command->kind;
     return request;
 }

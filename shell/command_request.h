@@ -3,6 +3,8 @@
 //
 //   Brimvault.exe /backup  [/settings FILE] [/name NAME] [/dest FOLDER] [/level 0-9] [/exclude PATTERN]... [/quiet]
 //   Brimvault.exe /restore INDEXFILE [/cleandirs] [/overwritefiles] [/cleankeys] [/overwritekeys] [/quiet]
+//   Brimvault.exe /restore INDEXFILE [/only PATH]... [/to FOLDER] [/ifexists keep|skip|replace] [/quiet]
+//   Brimvault.exe /contents INDEXFILE [/only PATH]...
 //   Brimvault.exe /verify  INDEXFILE [/quiet]
 //   Brimvault.exe /list    FOLDER
 //   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
@@ -18,7 +20,7 @@
 
 namespace bv {
 
-enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad };
+enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents };
 
 enum class CommandError {
     None,
@@ -29,12 +31,16 @@ enum class CommandError {
     Repeated,          // subject: the switch given twice
     Extra,             // subject: an argument too many (a second command, a second path)
     MissingArgument,   // subject: the command that needs its path
-    NotForCommand,     // subject: the switch, other: the command
+    NotForCommand,     // subject: the switch, other: the command (or the switch it cannot go with)
     DeviceName,        // subject: the /name value, a name Windows keeps for a device
     BadKeep,           // subject: the switch, other: its value (not a count from 1 to 999)
     NameNeeded,        // subject: the command that needs /name
     BadPattern,        // subject: the refused exclusion pattern
+    BadAnswer,         // subject: the value of /ifexists
 };
+
+// What a restore of picked files does with a file that stands there already.
+enum class IfExists { KeepBoth, Skip, Replace };
 
 struct CommandRequest {
     CommandKind kind = CommandKind::Window;
@@ -48,6 +54,13 @@ struct CommandRequest {
     // /restore, /verify: the index file; /list, /prune: the folder
     std::string path;
     bool cleanDirs = false, overwriteFiles = false, cleanKeys = false, overwriteKeys = false;
+    // /restore of picked files, /contents: the saved paths picked (/only, repeatable), the folder
+    // to restore into (/to) and the answer for existing files (/ifexists). `picked` is true when
+    // any of the three was given: the restore is then one of picked files.
+    std::vector<std::string> only;
+    std::optional<std::string> to;
+    IfExists ifExists = IfExists::KeepBoth;
+    bool picked = false;
     bool quiet = false;
     // Bad
     CommandError error = CommandError::None;

@@ -11,12 +11,17 @@
 #include "base/ini_document.h"
 #include "base/retention_settings.h"
 #include "engine/backup_log.h"
+#include "base/restore_pick.h"
 #include "engine/backup_restore.h"
 #include "engine/backup_retention.h"
 #include "engine/prune_sets.h"
 #include "engine/recycle_bin.h"
 #include "engine/retention_msg.h"
 #include "engine/exclusion_text.h"
+#include "engine/engine_msg.h"
+#include "engine/restore_picked.h"
+#include "engine/set_contents.h"
+#include "shell/browse_msg.h"
 #include "engine/verify_set.h"
 #include "engine/backup_sets.h"
 #include "engine/path_checks.h"
@@ -161,14 +166,69 @@ int RunList(const CommandRequest& request) {
     return ExitCodeOf(RunOutcome::Done);
 }
 
-int RunRestore(const CommandRequest& request, HINSTANCE instance) {
-    RestoreRequest restore;
-    restore.indexPath = request.path;
-    restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
-    restore.programVersion = ProgramVersionOrNothing();
-    RunProgressWindow window;
-    RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
-                                              ProgressView(request, instance, window));
+zip::WhenFileExists AnswerOf(IfExists answer) {
+    switch (answer) {
+    case IfExists::Skip: return zip::WhenFileExists::Skip;
+    case IfExists::Replace: return zip::WhenFileExists::Replace;
+    case IfExists::KeepBoth: break;
+    }
+    return zip::WhenFileExists::KeepBoth;
+}
+
+std::string JoinedPicks(const std::vector<std::string>& picks) {
+    std::string text;
+    for (const std::string& pick : picks) text += (text.empty() ? "" : "; ") + pick;
+    return text;
+}
+
+// One line per saved file the picks take: its saved path, size and modified time, tab-separated;
+// then the saved keys the picks take, with their export's size and time.
+int RunContents(const CommandRequest& request) {
+    const SetFiles set = ReadSetFiles(request.path);
+    if (!set.indexFound) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {request.path}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    auto picked = [&](const std::string& saved) { return request.only.empty() || AnyPickTakes(request.only, saved); };
+    long long lines = 0;
+    bool unreadable = false;
+    for (const SavedFolderFile& folder : set.folders) {
+        bool reached = request.only.empty();
+        for (const std::string& pick : request.only) reached = reached || PickMayReach(pick, folder.source);
+        if (!reached || folder.source.empty()) continue;
+        zip::Directory directory;
+        std::string error;
+        if (!ReadArchiveDirectory(folder.archivePath, directory, error)) {
+            WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {folder.archivePath, LoadMsg(IDS_ARCHIVE_UNREADABLE)}));
+            unreadable = true;
+            continue;
+        }
+        for (const zip::DirectoryEntry& entry : directory.entries) {
+            if (entry.name.empty() || entry.name.back() == '/') continue;
+            const std::string saved = SavedPathOf(folder.source, entry.name);
+            if (!picked(saved)) continue;
+            WriteOutputLine(saved + "\t" + std::to_string(entry.size) + "\t" + LocalTimeText(entry.modified));
+            ++lines;
+        }
+    }
+    for (const SavedKeyFile& key : set.keys) {
+        if (key.keyPath.empty() || !picked(key.keyPath)) continue;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;
+        const bool there = FileSizeAndTime(key.exportPath, size, modified);
+        WriteOutputLine(key.keyPath + "\t" + (there ? std::to_string(size) : std::string()) + "\t" +
+                        (there ? LocalTimeText(modified) : std::string()));
+        ++lines;
+    }
+    if (lines == 0 && !unreadable) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_NOTHING_PICKED), {JoinedPicks(request.only)}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    return ExitCodeOf(unreadable ? RunOutcome::DoneWithWarnings : RunOutcome::Done);
+}
+
+// What a restore run printed at its end, the same for a whole set and for picked files.
+int EndOfRestore(const RunResult& result) {
     PrintProblems(result);
     switch (result.outcome) {
     case RunOutcome::Done: WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_RESTORE_DONE), {ElapsedText(result)})); break;
@@ -180,6 +240,29 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
     }
     if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
     return ExitCodeOf(result.outcome);
+}
+
+int RunPickedRestore(const CommandRequest& request, HINSTANCE instance) {
+    PickedRestoreRequest restore;
+    restore.indexPath = request.path;
+    restore.picks = request.only;
+    restore.target = request.to.value_or(std::string());
+    restore.whenExists = AnswerOf(request.ifExists);
+    restore.programVersion = ProgramVersionOrNothing();
+    RunProgressWindow window;
+    return EndOfRestore(RunInBackgroundAndWait(
+        [&restore](const RunEvents& events) { return RestorePicked(restore, events); }, ProgressView(request, instance, window)));
+}
+
+int RunRestore(const CommandRequest& request, HINSTANCE instance) {
+    if (request.picked) return RunPickedRestore(request, instance);
+    RestoreRequest restore;
+    restore.indexPath = request.path;
+    restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
+    restore.programVersion = ProgramVersionOrNothing();
+    RunProgressWindow window;
+    return EndOfRestore(RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
+                                                ProgressView(request, instance, window)));
 }
 
 // Checking a set from the command line: each damaged or missing file on a line of its own.
@@ -209,6 +292,7 @@ CommandRequest WithFullPaths(CommandRequest request) {
     makeFull(request.path);
     if (request.settingsFile) makeFull(*request.settingsFile);
     if (request.destination) makeFull(*request.destination);
+    if (request.to) makeFull(*request.to);
     return request;
 }
 
@@ -239,6 +323,7 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::Extra: id = IDS_CMD_ERR_EXTRA; break;
     case CommandError::MissingArgument: id = IDS_CMD_ERR_MISSING_ARGUMENT; break;
     case CommandError::NotForCommand: id = IDS_CMD_ERR_NOT_FOR_COMMAND; break;
+    case CommandError::BadAnswer: id = IDS_CMD_ERR_BAD_ANSWER; break;
     case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
     case CommandError::BadKeep: id = IDS_CMD_ERR_BAD_KEEP; break;
     case CommandError::NameNeeded: id = IDS_CMD_ERR_NAME_NEEDED; break;
@@ -321,6 +406,7 @@ int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
     case CommandKind::List: return RunList(request);
     case CommandKind::Prune: return RunPrune(request);
     case CommandKind::Restore: return RunRestore(request, instance);
+    case CommandKind::Contents: return RunContents(request);
     default: return RunVerify(request, instance);
     }
 }

@@ -128,5 +128,25 @@
 #define IDM_pmmiDelAllSave 1107
 #define IDM_pmmiVerifySave 1108
 
+// The browse window of a set (restoring picked files), and its button and menu line on the
+// Restore tab.
+#define IDD_BROWSE 110
+#define IDC_lBrowseFilter 1300
+#define IDC_eBrowseFilter 1301
+#define IDC_tvBrowse 1302
+#define IDC_gbBrowseWhere 1303
+#define IDC_rbBrowseOrigin 1304
+#define IDC_rbBrowseOther 1305
+#define IDC_eBrowseTarget 1306
+#define IDC_btBrowseTarget 1307
+#define IDC_gbBrowseExisting 1308
+#define IDC_rbBrowseKeepBoth 1309
+#define IDC_rbBrowseSkip 1310
+#define IDC_rbBrowseReplace 1311
+#define IDC_lBrowseNote 1312
+#define IDC_btBrowseRestore 1313
+#define IDC_btBrowseSave 1314
+#define IDM_pmmiBrowseSave 1315
+
 // Hints: the string resource of a control's hint is its number plus this offset.
 #define IDS_HINT_OFFSET 20000

@@ -2,7 +2,14 @@
 
 #include <windows.h>
 
+#include <chrono>
+
+#include "base/elapsed_time.h"
+#include "engine/backup_log.h"
 #include "engine/backup_restore.h"
+#include "engine/restore_picked.h"
+#include "shell/browse_msg.h"
+#include "shell/browse_window.h"
 #include "shell/background_run.h"
 #include "shell/program_version.h"
 #include "shell/pick_folder.h"
@@ -51,6 +58,8 @@ public:
         form_.OnCommand(IDC_btRestoreSave, [this](int code) { if (code == BN_CLICKED) StartRestore(); });
         form_.OnCommand(IDC_btVerifySave, [this](int code) { if (code == BN_CLICKED) StartVerify(); });
         form_.OnCommand(IDM_pmmiVerifySave, [this](int) { StartVerify(); });
+        form_.OnCommand(IDC_btBrowseSave, [this](int code) { if (code == BN_CLICKED) BrowseSelectedSet(); });
+        form_.OnCommand(IDM_pmmiBrowseSave, [this](int) { BrowseSelectedSet(); });
         form_.OnCommand(IDC_cbUseCorbeille, [this](int code) { if (code == BN_CLICKED) SetRecyclePreference(); });
         form_.applyRecyclePreference.push_back([this] { SetRecyclePreference(); });
     }
@@ -98,14 +107,63 @@ private:
         return false;
     }
 
-    void StartRestore() {
-        int selected = Selected();
-        std::string indexPath = IndexPathAt(selected, Folder());
-        if (indexPath.empty()) return;
+    std::string LineAt(int selected) const {
         int length = int(SendMessageW(List(), LB_GETTEXTLEN, selected, 0));
         std::wstring line(size_t(length > 0 ? length : 0) + 1, L'\0');
         SendMessageW(List(), LB_GETTEXT, selected, LPARAM(line.data()));
         line.resize(wcslen(line.c_str()));
+        return Narrow(line);
+    }
+
+    // The browse window of the selected set; what the user ticked and confirmed is restored on
+    // the background run, with the progress and Cancel of a whole restore.
+    void BrowseSelectedSet() {
+        const int selected = Selected();
+        const std::string indexPath = IndexPathAt(selected, Folder());
+        if (indexPath.empty()) return;
+        BrowseChoice choice;
+        if (!BrowseSet(form_.Handle(), indexPath, LineAt(selected), choice)) return;
+        PickedRestoreRequest request;
+        request.indexPath = indexPath;
+        request.picks = std::move(choice.picks);
+        request.target = choice.target;
+        request.whenExists = choice.whenExists;
+        request.programVersion = ProgramVersionOrNothing();
+        RunView view;
+        view.status = ShowStatus;
+        view.stepProgress = ShowStepProgress;
+        view.totalProgress = ShowTotalProgress;
+        form_.SwitchProgressState();
+        bool started = StartBackgroundRun([request](const RunEvents& events) { return RestorePicked(request, events); },
+                                          std::move(view), [this](RunResult result) {
+                                              ShowPickedRestoreResult(result);
+                                              form_.SwitchProgressState();
+                                          });
+        if (!started) form_.SwitchProgressState();
+    }
+
+    static void ShowPickedRestoreResult(const RunResult& result) {
+        if (result.outcome == RunOutcome::Cancelled) return;
+        const std::string elapsed = ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
+        if (result.problems.empty()) {
+            long long files = 0;
+            for (const ItemReport& item : result.items) files += item.files;
+            ShowMessage(MsgKind::Information, FormatMsg(LoadMsg(IDS_BROWSE_DONE), {elapsed, std::to_string(files)}));
+            return;
+        }
+        std::string lines;
+        for (std::size_t i = 0; i < result.problems.size() && i < 10; ++i)
+            lines += (i ? "\r\n" : "") + result.problems[i].item + ": " + ProblemText(result.problems[i]);
+        if (result.problems.size() > 10) lines += "\r\n" + LoadMsg(IDS_LIST_MORE);
+        if (result.outcome == RunOutcome::Failed) ShowMessage(MsgKind::Error, lines);
+        else ShowMessage(MsgKind::Warning, FormatMsg(LoadMsg(IDS_BROWSE_DONE_WARNINGS), {elapsed, lines}));
+    }
+
+    void StartRestore() {
+        int selected = Selected();
+        std::string indexPath = IndexPathAt(selected, Folder());
+        if (indexPath.empty()) return;
+        const std::string line = LineAt(selected);
 
         RestoreRequest request;
         request.indexPath = indexPath;
@@ -113,7 +171,7 @@ private:
                            form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore)};
         // The user sees which folders and keys will be emptied before saying yes.
         RestorePlan plan = PlanRestore(request);
-        if (!Confirm(RestoreConfirmationText(Narrow(line), plan.emptied))) return;
+        if (!Confirm(RestoreConfirmationText(line, plan.emptied))) return;
 
         request.programVersion = ProgramVersionOrNothing();
 

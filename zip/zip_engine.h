@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tree_walk.h"
@@ -83,6 +84,10 @@ struct ExtractResult {
     // file; with overwrite on a file that could not be replaced (in use, protected).
     std::vector<std::string> skipped;
     std::vector<ExtractIssue> failed;  // entries refused, damaged, unsupported, not writable
+    // ExtractPicked: entries whose file was replaced, and entries written beside the file
+    // that stood there (entry name, the name written in the same folder).
+    std::vector<std::string> replaced;
+    std::vector<std::pair<std::string, std::string>> keptBoth;
     std::string error;       // why the archive could not be read at all (when !ok)
 };
 
@@ -97,6 +102,30 @@ struct ExtractResult {
 // `failed` and `skipped` list the entries in archive order.
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
                          const Callbacks& callbacks = {});
+
+// What to do when a file stands already where an entry is to be written.
+enum class WhenFileExists {
+    Skip,      // leave it; the entry is listed in `skipped`
+    Replace,   // replace it, by a copy checked beside it first
+    KeepBoth,  // leave it and write the entry beside it under another name (`keptBoth`)
+};
+
+struct ExtractChoice {
+    // The entries to unpack, by their name as stored; empty: every entry.
+    std::function<bool(std::string_view entryName)> picked;
+    WhenFileExists whenExists = WhenFileExists::Skip;
+    // KeepBoth: the name for the copy of the file named `name` (last level only), `attempt`
+    // counting from 1 while the names given are taken. Empty or unset: the entry is skipped.
+    std::function<std::string(const std::string& name, int attempt)> besideName;
+};
+
+// ExtractAll for the picked entries only, with the choice's answer for existing files. Only the
+// archive's directory and the picked entries' data are read; every rule of ExtractAll holds
+// (names checked, links never passed through, each entry checked against its CRC, a damaged
+// one never replaces or sits beside a file). The progress counts the picked entries only.
+// `replaced` and `keptBoth` list, in archive order, what became of the files that stood there.
+ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
+                            const Callbacks& callbacks = {});
 
 // True when a file of this name is stored without compression (compared without regard to
 // case on the text after the last dot).

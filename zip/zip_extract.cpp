@@ -60,6 +60,8 @@ struct Findings {
     int extracted = 0;
     std::vector<std::pair<std::size_t, ExtractIssue>> failed;
     std::vector<std::pair<std::size_t, std::string>> skipped;
+    std::vector<std::pair<std::size_t, std::string>> replaced;
+    std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> keptBoth;
 };
 
 // What all threads share during one extraction; read-only but for the atomics.
@@ -69,7 +71,7 @@ struct Shared {
     const std::vector<Task>* tasks;  // of the current round
     const std::string& archivePath;
     const OpenFolder& base;
-    bool overwrite;
+    const ExtractChoice& choice;
     std::vector<std::size_t> runs;   // where each run of tasks begins, then the end
     std::atomic<std::size_t> next{0};  // the next run to take
     std::atomic<unsigned> temporaryCounter{0};
@@ -91,6 +93,7 @@ private:
     Outcome writeEntry(const DirectoryEntry& entry, File& out);
     Outcome writeAndClose(const DirectoryEntry& entry, File& out);
     std::string temporaryBeside(const OpenFolder& folder, File& file);
+    std::string besideName(const OpenFolder& folder, const std::string& name, File& file);
 
     Shared& shared_;
     File archiveFile_;
@@ -118,6 +121,20 @@ std::string Worker::temporaryBeside(const OpenFolder& folder, File& file) {
         file = CreateNewIn(folder, name, exists);
         if (file.isOpen()) return name;
         if (!exists) break;  // not a name clash: the folder refuses files
+    }
+    return {};
+}
+
+// A new file beside `name` under the name the choice gives, or "" when none can be made.
+std::string Worker::besideName(const OpenFolder& folder, const std::string& name, File& file) {
+    if (!shared_.choice.besideName) return {};
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::string beside = shared_.choice.besideName(name, attempt);
+        if (beside.empty() || beside == name) return {};
+        bool exists = false;
+        file = CreateNewIn(folder, beside, exists);
+        if (file.isOpen()) return beside;
+        if (!exists) break;
     }
     return {};
 }
@@ -215,9 +232,25 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
     } else {
         if (!exists) return failed(ExtractProblem::WriteFailed);
         if (KindIn(folder, name) == PathKind::Folder) return failed(ExtractProblem::WriteFailed);
-        if (!shared_.overwrite) {
+        const WhenFileExists answer = shared_.choice.whenExists;
+        if (answer == WhenFileExists::Skip) {
             findings.skipped.push_back({task.entry, entry.name});
             shared_.control.advance(entry.compressedSize);
+            return;
+        }
+        if (answer == WhenFileExists::KeepBoth) {
+            // The file there stays as it is: the entry gets a name of its own beside it.
+            std::string beside = besideName(folder, name, out);
+            if (beside.empty()) return failed(ExtractProblem::WriteFailed);
+            Outcome outcome = writeAndClose(entry, out);
+            if (outcome != Outcome::Written) {
+                RemoveIn(folder, beside);
+                return report(outcome);
+            }
+            if (HasDosAttributes(entry.madeBy) && (entry.externalAttributes & 0x07))
+                SetDosAttributesIn(folder, beside, entry.externalAttributes & 0x07);
+            findings.keptBoth.push_back({task.entry, {entry.name, beside}});
+            ++findings.extracted;
             return;
         }
         // A file is replaced only by a checked one: written beside it, then moved over it.
@@ -234,6 +267,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
             else failed(ExtractProblem::WriteFailed);
             return;
         }
+        findings.replaced.push_back({task.entry, entry.name});
     }
     if (HasDosAttributes(entry.madeBy) && (entry.externalAttributes & 0x07))
         SetDosAttributesIn(folder, name, entry.externalAttributes & 0x07);
@@ -297,12 +331,13 @@ std::string CaseKey(const std::string& relative) {
 }
 
 // Sorts out the entries that are not written at all and lists the others as tasks.
-Rounds Plan(const Directory& directory, JobControl& control, Findings& findings) {
+Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl& control, Findings& findings) {
     Rounds rounds;
     rounds.first.reserve(directory.entries.size());
     std::unordered_set<std::string> names;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const DirectoryEntry& entry = directory.entries[i];
+        if (choice.picked && !choice.picked(entry.name)) continue;
         bool isFolder = !entry.name.empty() && entry.name.back() == '/';
         auto relative = SafeRelativePath(isFolder ? std::string_view(entry.name).substr(0, entry.name.size() - 1)
                                                   : std::string_view(entry.name));
@@ -360,23 +395,40 @@ void Extract(Shared& shared, Rounds& rounds, Findings& planned, ExtractResult& r
 
     findings.push_back(std::move(planned));
     std::vector<std::pair<std::size_t, ExtractIssue>> failed;
-    std::vector<std::pair<std::size_t, std::string>> skipped;
+    std::vector<std::pair<std::size_t, std::string>> skipped, replaced;
+    std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> keptBoth;
+    auto gather = [](auto& into, auto& from) {
+        into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    };
     for (auto& f : findings) {
         result.extracted += f.extracted;
-        failed.insert(failed.end(), std::make_move_iterator(f.failed.begin()), std::make_move_iterator(f.failed.end()));
-        skipped.insert(skipped.end(), std::make_move_iterator(f.skipped.begin()), std::make_move_iterator(f.skipped.end()));
+        gather(failed, f.failed);
+        gather(skipped, f.skipped);
+        gather(replaced, f.replaced);
+        gather(keptBoth, f.keptBoth);
     }
     auto byEntry = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::sort(failed.begin(), failed.end(), byEntry);
     std::sort(skipped.begin(), skipped.end(), byEntry);
+    std::sort(replaced.begin(), replaced.end(), byEntry);
+    std::sort(keptBoth.begin(), keptBoth.end(), byEntry);
     for (auto& f : failed) result.failed.push_back(std::move(f.second));
     for (auto& s : skipped) result.skipped.push_back(std::move(s.second));
+    for (auto& r : replaced) result.replaced.push_back(std::move(r.second));
+    for (auto& k : keptBoth) result.keptBoth.push_back(std::move(k.second));
 }
 
 }  // namespace
 
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
                          const Callbacks& callbacks) {
+    ExtractChoice choice;
+    choice.whenExists = overwrite ? WhenFileExists::Replace : WhenFileExists::Skip;
+    return ExtractPicked(archivePath, baseFolder, choice, callbacks);
+}
+
+ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
+                            const Callbacks& callbacks) {
     ExtractResult result;
     JobControl control;
     std::string failure = RunWhilePumping(control, callbacks, [&] {
@@ -394,7 +446,8 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
         if (!ReadDirectory(archive, directory, result.error)) return;
         archive.close();
         std::uint64_t total = 0;
-        for (const auto& e : directory.entries) total += e.compressedSize + kProgressPerEntry;
+        for (const auto& e : directory.entries)
+            if (!choice.picked || choice.picked(e.name)) total += e.compressedSize + kProgressPerEntry;
         control.total = total;
         std::string path = baseFolder;
         while (path.size() > 1 && (path.back() == '/' || path.back() == PathSeparator()) &&
@@ -406,8 +459,8 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
             return;
         }
         Findings planned;
-        Rounds rounds = Plan(directory, control, planned);
-        Shared shared{control, directory, nullptr, archivePath, base, overwrite, {}};
+        Rounds rounds = Plan(directory, choice, control, planned);
+        Shared shared{control, directory, nullptr, archivePath, base, choice, {}};
         Extract(shared, rounds, planned, result);
     });
     if (!failure.empty() && result.error.empty()) result.error = failure;

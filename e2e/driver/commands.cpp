@@ -7,6 +7,7 @@
 #include "menus.h"
 #include "probe.h"
 #include "remote_buffer.h"
+#include "tree_view.h"
 #include "window_query.h"
 #include "win/text.h"
 
@@ -236,6 +237,26 @@ std::string CmdList(const Args& a) {
     return json;
 }
 
+std::string CmdTree(const Args& a) {
+    std::string json = TreeContents(Window(a, 1));
+    if (json.empty()) Fail("not a tree view");
+    return json;
+}
+
+std::string CmdTreeExpand(const Args& a) {
+    HWND hwnd = Window(a, 1);
+    RequireUsable(hwnd, a, 3);
+    if (!ExpandTreeItem(hwnd, Number(Arg(a, 2, "item")))) Fail("cannot open item " + a[2]);
+    return Settled(Settle(hwnd));
+}
+
+std::string CmdTreeCheck(const Args& a) {
+    HWND hwnd = Window(a, 1);
+    RequireUsable(hwnd, a, 3);
+    if (!ClickTreeCheckBox(hwnd, Number(Arg(a, 2, "item")))) Fail("cannot click the check box of item " + a[2]);
+    return Settled(Settle(hwnd));
+}
+
 std::string CmdListSelect(const Args& a) {
     HWND hwnd = Window(a, 1);
     RequireUsable(hwnd, a, 3);
@@ -432,6 +453,9 @@ const std::map<std::string, std::function<std::string(const Args&)>>& Table() {
         {"set-check", CmdSetCheck},
         {"list", CmdList},
         {"list-select", CmdListSelect},
+        {"tree", CmdTree},
+        {"tree-expand", CmdTreeExpand},
+        {"tree-check", CmdTreeCheck},
         {"list-dblclick", CmdListDblClick},
         {"tabs", CmdTabs},
         {"tab-select", CmdTabSelect},

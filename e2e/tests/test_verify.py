@@ -192,6 +192,8 @@ class VerifyTest(unittest.TestCase):
         subprocess.run(["zip", "-q", "-d", archive_path, "c.txt"], check=True)
         english = self.session.copy_program(os.environ["BV_E2E_APP"], "cli-eng")
         shutil.copy2(os.environ["BV_E2E_APP_ENG"], os.path.join(os.path.dirname(english), "Brimvault.ENG"))
+        # On this French Windows the module speaks only when the settings choose English.
+        write(os.path.join(os.path.dirname(english), "Brimvault.ini"), b"[Main]\r\ncbLanguage.ItemIndex=2\r\n")
         for exe, why in ((self.exe, "1 fichiers dans l'archive au lieu de 2"),
                          (english, "1 files in the archive instead of 2")):
             with self.subTest(program=exe):

@@ -263,4 +263,59 @@ TEST(CommandLineRetention, RulesFromTheSettingsFileEachReplacedByItsSwitch) {
     bv::SetUseRecycleBin(true);
 }
 
+TEST(CommandLine, RestoreOfPickedFiles) {
+    auto r = bv::ParseCommandLine({"/restore", "C:\\S-1.ini", "/only", "C:\\Docs\\a.txt", "/ONLY", "C:\\Docs\\Sub\\",
+                                   "/to", "D:\\Old", "/ifexists", "Replace", "/quiet"});
+    ASSERT_EQ(r.kind, CommandKind::Restore);
+    EXPECT_TRUE(r.picked);
+    EXPECT_EQ(r.only, (Args{"C:\\Docs\\a.txt", "C:\\Docs\\Sub\\"}));
+    EXPECT_EQ(r.to.value_or(""), "D:\\Old");
+    EXPECT_EQ(r.ifExists, bv::IfExists::Replace);
+    struct Case {
+        const char* answer;
+        bv::IfExists expected;
+    };
+    for (Case c : {Case{"keep", bv::IfExists::KeepBoth}, Case{"SKIP", bv::IfExists::Skip}}) {
+        auto one = bv::ParseCommandLine({"/restore", "C:\\S-1.ini", "/ifexists", c.answer});
+        EXPECT_TRUE(one.picked);
+        EXPECT_EQ(one.ifExists, c.expected);
+        EXPECT_TRUE(one.only.empty());
+    }
+    auto whole = bv::ParseCommandLine({"/restore", "C:\\S-1.ini"});
+    EXPECT_FALSE(whole.picked);
+    EXPECT_EQ(whole.ifExists, bv::IfExists::KeepBoth);
+}
+
+TEST(CommandLine, ContentsWithPicks) {
+    auto r = bv::ParseCommandLine({"/contents", "C:\\S-1.ini", "/only", "C:\\Docs\\*.txt"});
+    ASSERT_EQ(r.kind, CommandKind::Contents);
+    EXPECT_EQ(r.path, "C:\\S-1.ini");
+    EXPECT_EQ(r.only, Args{"C:\\Docs\\*.txt"});
+    EXPECT_EQ(bv::ParseCommandLine({"/contents", "C:\\S-1.ini"}).kind, CommandKind::Contents);
+}
+
+TEST(CommandLine, PickedRestoreRefusals) {
+    struct Case {
+        Args arguments;
+        CommandError error;
+        const char* subject;
+    };
+    const Case cases[] = {
+        {{"/restore", "C:\\S-1.ini", "/ifexists", "maybe"}, CommandError::BadAnswer, "maybe"},
+        {{"/restore", "C:\\S-1.ini", "/only"}, CommandError::MissingValue, "/only"},
+        {{"/restore", "C:\\S-1.ini", "/to", "D:\\a", "/to", "D:\\b"}, CommandError::Repeated, "/to"},
+        {{"/restore", "C:\\S-1.ini", "/only", "C:\\a", "/cleandirs"}, CommandError::NotForCommand, "/cleandirs"},
+        {{"/restore", "C:\\S-1.ini", "/overwritefiles", "/to", "D:\\a"}, CommandError::NotForCommand, "/overwritefiles"},
+        {{"/contents", "C:\\S-1.ini", "/to", "D:\\a"}, CommandError::NotForCommand, "/to"},
+        {{"/verify", "C:\\S-1.ini", "/only", "C:\\a"}, CommandError::NotForCommand, "/only"},
+        {{"/contents"}, CommandError::MissingArgument, "/contents"},
+    };
+    for (const Case& c : cases) {
+        auto r = bv::ParseCommandLine(c.arguments);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << c.arguments.back();
+        EXPECT_EQ(r.error, c.error) << c.arguments.back();
+        EXPECT_EQ(r.subject, c.subject);
+    }
+}
+
 }  // namespace

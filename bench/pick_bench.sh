@@ -1,0 +1,42 @@
+#!/bin/sh
+# Restoring one file of 1 MB from an archive of many files, natively and under Wine: the engine
+# reads the archive's directory and that entry only. Usage: bench/pick_bench.sh [files] [bytes each]
+# (100000 files of 10000 bytes by default: about 1 GB, stored so the archive is made quickly).
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+files=${1:-100000}
+each=${2:-10000}
+work=${BV_BENCH_DIR:-/tmp/bv-pick-bench}
+native="${BV_BENCH_NATIVE:-$top/build/native/bench/zip_restore}"
+windows="$top/build/win64/bench/zip_restore.exe"
+[ -x "$native" ] || "$top/scripts/build.sh" native zip_restore
+mkdir -p "$work"
+if [ ! -f "$work/set.zip" ]; then
+  rm -rf "$work/corpus"
+  python3 - "$work/corpus" "$files" "$each" <<'PY'
+import os, sys
+root, files, each = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+block = os.urandom(each)
+for i in range(files):
+    folder = os.path.join(root, f"d{i // 1000:03d}")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, f"f{i:06d}.bin"), "wb") as f:
+        f.write(block)
+os.makedirs(os.path.join(root, "deep", "er"), exist_ok=True)
+with open(os.path.join(root, "deep", "er", "one-megabyte.bin"), "wb") as f:
+    f.write(os.urandom(1 << 20))
+PY
+  (cd "$work/corpus" && zip -q -r -0 "$work/set.zip" .)
+fi
+echo "archive: $(stat -c %s "$work/set.zip") bytes, $((files + 1)) files"
+rm -rf "$work/out-native"
+echo "native: $("$native" "$work/set.zip" "$work/out-native" deep/er/one-megabyte.bin)"
+cmp "$work/corpus/deep/er/one-megabyte.bin" "$work/out-native/deep/er/one-megabyte.bin"
+if [ -f "$windows" ] && command -v wine >/dev/null; then
+  export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all
+  [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1 || true
+  rm -rf "$work/out-wine"
+  echo "Wine:   $(wine "$windows" "$(winepath -w "$work/set.zip")" "$(winepath -w "$work/out-wine")" deep/er/one-megabyte.bin | tr -d '\r')"
+  cmp "$work/corpus/deep/er/one-megabyte.bin" "$work/out-wine/deep/er/one-megabyte.bin"
+  wineserver -k
+fi
