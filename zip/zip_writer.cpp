@@ -387,9 +387,17 @@ void ArchiveJob::compress(Chunk& chunk, ChunkDeflater* deflater, WholeDeflater* 
     chunk.crc = Crc32(0, data.data(), data.size());
     if (files[chunk.file].store || !deflater) return;
     if (chunk.whole) {
-        if (deflater->looksIncompressible(data.data(), data.size()) ||
-            !wholeDeflater->compress(data.data(), data.size(), chunk.out))
+        if (!deflater->looksIncompressible(data.data(), data.size()) &&
+            wholeDeflater->compress(data.data(), data.size(), chunk.out))
+            return;
+        // As in pieces: a file of one piece that does not shrink is stored, a larger one
+        // becomes stored blocks of a deflate entry.
+        if (data.size() <= kChunkSize) {
             chunk.storedWhole = true;
+        } else {
+            chunk.out.reserve(data.size() + (data.size() / 65535 + 1) * 5);
+            AppendStoredBlocks(data.data(), data.size(), true, chunk.out);
+        }
         return;
     }
     ChunkSource source;
