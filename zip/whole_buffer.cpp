@@ -31,12 +31,14 @@ WholeDeflater::~WholeDeflater() { libdeflate_free_compressor(compressor_); }
 
 bool WholeDeflater::compress(const unsigned char* data, std::size_t size, std::vector<unsigned char>& out) {
     out.clear();
-    if (size == 0) return false;
+    if (size <= 1) return false;
+    if (scratchSize_ < size) {
+        scratch_.reset(new unsigned char[size]);  // not filled: untouched pages cost no memory
+        scratchSize_ = size;
+    }
     // Room for one byte less than the input: the library gives up (returns 0) when it needs more.
-    out.resize(size - 1);
-    std::size_t produced = size > 1 ? libdeflate_deflate_compress(compressor_, data, size, out.data(), out.size()) : 0;
-    out.resize(produced);
-    out.shrink_to_fit();
+    std::size_t produced = libdeflate_deflate_compress(compressor_, data, size, scratch_.get(), size - 1);
+    out.assign(scratch_.get(), scratch_.get() + produced);
     return produced > 0;
 }
 

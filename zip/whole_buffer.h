@@ -7,6 +7,7 @@
 // is inflated the same way into a buffer of its exact size; any other through zlib's inflate.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -40,6 +41,9 @@ public:
 
 private:
     libdeflate_compressor* compressor_;
+    // Where the library writes, kept between calls: only the pages it fills are ever touched.
+    std::unique_ptr<unsigned char[]> scratch_;
+    std::size_t scratchSize_ = 0;
 };
 
 class WholeInflater {
