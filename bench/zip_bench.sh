@@ -1,10 +1,14 @@
 #!/bin/sh
 # Archive engine benchmark: makes a corpus of a few hundred MB (text, program files, data
 # already compressed), then archives it with the engine, Info-ZIP and 7-Zip in the same run
-# and prints time, archive size and peak memory of each.
+# and prints time, archive size and peak memory of each; then restores the engine's level 9
+# archive with the engine and with unzip, reads it back as a backup does, and has unzip -t,
+# 7z t and Python's zipfile test every archive of the run.
 # Usage: bench/zip_bench.sh [corpus folder]   (BV_BUILD_DIR chooses the build root)
 # BV_BENCH_QUICK=1 runs level 9 of the engine and Info-ZIP only (7-Zip's -mx=9 takes about
 # five minutes of processor time on the corpus).
+# BV_BENCH_LARGE=<GiB> also archives one file of that size (text, then zeros) at level 9 and
+# tests that archive with the same three readers (ZIP64, the piecewise path, flat memory).
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-/tmp/bv-zip-corpus}
@@ -16,7 +20,7 @@ trap 'rm -rf "$out"' EXIT
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBV_SANITIZE=OFF -DBV_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target zip_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zip_bench --target zip_restore >/dev/null
 
 python3 "$top/bench/make_corpus.py" "$corpus"
 files=$(find "$corpus" -type f ! -name .complete | wc -l)
@@ -47,22 +51,65 @@ if [ "${BV_BENCH_QUICK:-0}" != 1 ]; then
   measure infozip6  "Info-ZIP zip -r -6"   "$out/infozip6.zip" zip -r -q -6 "$out/infozip6.zip" .
 fi
 
+# Restore of the engine's level 9 archive, natively, by the engine and by unzip (fresh folders).
+restore() {
+  key=$1; label=$2; shift 2
+  rm -rf "$out/unpacked"
+  mkdir -p "$out/unpacked"
+  /usr/bin/time -f "%e %M %U %S" -o "$out/time" "$@" > "$out/log" 2>&1 || { cat "$out/log"; exit 1; }
+  set -- $(cat "$out/time")
+  cpu=$(echo "$3 $4" | awk '{print $1 + $2}')
+  printf '%-22s %7.2f s wall %7.2f s cpu %17s %7d KiB peak memory  (load %s)\n' \
+    "$label" "$1" "$cpu" "" "$2" "$(cut -d' ' -f1 /proc/loadavg)"
+  echo "$key $1 0 $2 $cpu" >> "$out/results"
+}
+restore restore9 "restore, engine" "$build/bench/zip_restore" "$out/engine9.zip" "$out/unpacked"
+restore unzip9   "restore, unzip -q" unzip -q "$out/engine9.zip" -d "$out/unpacked"
+rm -rf "$out/unpacked"
+
 # Wall times are only comparable on an otherwise idle machine: the load is shown with each line.
-# The engine's archive must pass Info-ZIP's own test.
-unzip -tq "$out/engine9.zip" > /dev/null && echo "unzip -t: the engine's level 9 archive is OK"
+# Every archive of the run must pass the tests of the other readers.
+test_archive() {
+  unzip -tq "$1" > /dev/null 2>&1 || { echo "unzip -t FAILED: $1"; exit 1; }
+  7z t "$1" > /dev/null 2>&1 || { echo "7z t FAILED: $1"; exit 1; }
+  python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).testzip() is not None)' "$1" ||
+    { echo "zipfile FAILED: $1"; exit 1; }
+}
+for archive in "$out"/*.zip; do test_archive "$archive"; done
+echo "unzip -t, 7z t and Python's zipfile: every archive of the run is OK ($(ls "$out"/*.zip | wc -l) archives)"
 
 # A set is read back after it is written: the time that takes beside the time to write it, in
 # one more run of its own (goal: at most a quarter of the level 9 time, peak memory no higher).
 "$build/bench/zip_bench" "$corpus" "$out/engine9v.zip" 9 0 1 | sed 's/^/read back after level 9: /'
 rm -f "$out/engine9v.zip"
 
+if [ -n "${BV_BENCH_LARGE:-}" ]; then
+  # One large file: a first GiB of log text, then zeros (quick to make, not all of it trivial).
+  big="$out/large"
+  mkdir -p "$big"
+  python3 - "$big/large.log" "$BV_BENCH_LARGE" <<'PY'
+import sys
+path, gib = sys.argv[1], int(sys.argv[2])
+line = b"1700000000 [INFO] worker-07 request id=0badf00d path=/api/v2/items/4242 took=12ms status=200\n"
+block = line * (1048576 // len(line) + 1)
+with open(path, "wb") as f:
+    for i in range(1024):  # the first GiB: text, with the block number so it is not one repeat
+        f.write(b"%d " % i + block[:1048576 - 8])
+    f.truncate(gib << 30)
+PY
+  measure large9 "engine -9, one ${BV_BENCH_LARGE} GiB file" "$out/large.zip" "$build/bench/zip_bench" "$big" "$out/large.zip" 9
+  test_archive "$out/large.zip" && echo "unzip -t, 7z t and Python's zipfile: the large file's archive is OK"
+  rm -rf "$big" "$out/large.zip"
+fi
+
 awk '
   { t[$1] = $2; s[$1] = $3; c[$1] = $5 }
   END {
-    printf "level 9: engine / Info-ZIP: time x%.2f, size %+.2f %%\n", t["engine9"] / t["infozip9"], (s["engine9"] / s["infozip9"] - 1) * 100
+    printf "level 9: engine / Info-ZIP: time x%.2f, size x%.4f\n", t["engine9"] / t["infozip9"], s["engine9"] / s["infozip9"]
     printf "level 9: engine cpu / Info-ZIP cpu: x%.2f (engine wall on an idle machine ~ cpu / processors)\n", c["engine9"] / c["infozip9"]
+    printf "restore: engine / unzip: time x%.2f (cpu x%.2f)\n", t["restore9"] / t["unzip9"], c["restore9"] / c["unzip9"]
     if ("sevenzip9" in t) {
-      printf "level 9: engine / 7-Zip:    time x%.2f, size %+.2f %%\n", t["engine9"] / t["sevenzip9"], (s["engine9"] / s["sevenzip9"] - 1) * 100
-      printf "level 6: engine / Info-ZIP: time x%.2f, size %+.2f %%\n", t["engine6"] / t["infozip6"], (s["engine6"] / s["infozip6"] - 1) * 100
+      printf "level 9: engine / 7-Zip:    time x%.2f, size x%.4f\n", t["engine9"] / t["sevenzip9"], s["engine9"] / s["sevenzip9"]
+      printf "level 6: engine / Info-ZIP: time x%.2f, size x%.4f\n", t["engine6"] / t["infozip6"], s["engine6"] / s["infozip6"]
     }
   }' "$out/results"

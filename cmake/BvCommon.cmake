@@ -21,6 +21,7 @@ else()
 endif()
 
 find_package(ZLIB REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/Libdeflate.cmake)
 
 if(BV_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -3,7 +3,7 @@
 set -e
 need=""
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-for p in cmake make g++ zlib1g-dev googletest clang libclang-rt-14-dev \
+for p in cmake make g++ zlib1g-dev libdeflate-dev googletest clang libclang-rt-14-dev \
          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev \
          wine wine64 xvfb xauth x11-utils imagemagick \
          python3 python3-markdown unzip zip p7zip-full openssl time locales nsis; do
@@ -26,3 +26,5 @@ if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.utf-\?8$'; then
     echo "No fr_FR.UTF-8 locale and not root: the French end-to-end tests will be skipped" >&2
   fi
 fi
+# The Windows builds compile libdeflate from Debian's source, fetched once into build/third_party.
+"$(dirname "$0")/fetch_libdeflate.sh"

@@ -29,8 +29,11 @@ public:
     // on a byte boundary (sync flush), so the next piece's data can follow directly.
     void compress(const ChunkSource& source, std::vector<unsigned char>& out);
 
-private:
+    // True when a quick deflate of a sample from the middle shrinks it by less than 1/64:
+    // data already compressed, not worth level-9 time.
     bool looksIncompressible(const unsigned char* data, std::size_t size);
+
+private:
 
     int level_;
     z_stream main_ {};

@@ -1,9 +1,8 @@
 #include "zip_directory.h"
+#include "whole_buffer.h"
 #include "zip_format.h"
 
 #include <algorithm>
-
-#include <zlib.h>
 
 namespace bv::zip {
 
@@ -99,8 +98,7 @@ void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& ra
             take(e.compressedSize, compressedMarked);
             take(e.localOffset, offsetMarked);
         } else if (id == kExtraUnicodePath && len >= 5 && data[0] == 1 &&
-                   Get32(data + 1) == static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(rawName.data()),
-                                                                      static_cast<uInt>(rawName.size())))) {
+                   Get32(data + 1) == Crc32(0, rawName.data(), rawName.size())) {
             e.name.assign(reinterpret_cast<const char*>(data + 5), len - 5);  // valid only for this very name
         } else if (id == kExtraTimestamp && len >= 5 && (data[0] & 1)) {
             e.modified = static_cast<std::int32_t>(Get32(data + 1));

@@ -7,6 +7,7 @@
 #include "file_system.h"
 #include "open_folder.h"
 #include "pump_loop.h"
+#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_engine.h"
 #include "zip_format.h"
@@ -101,6 +102,8 @@ private:
     FolderChain chain_;
     std::vector<unsigned char> input_, output_;
     z_stream stream_ {};
+    WholeInflater wholeInflater_;
+    std::vector<unsigned char> wholeInput_, wholeOutput_;  // entries inflated as one buffer
 };
 
 std::string Leaf(const std::string& relative) {
@@ -149,7 +152,7 @@ Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
     auto emit = [&](const unsigned char* data, std::size_t size) -> bool {
         if (size == 0) return true;
         if (written + size > entry.size) return false;  // more data than announced
-        crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+        crc = Crc32(crc, data, size);
         if (!out.writeAt(written, data, size)) throw std::runtime_error("write");
         written += size;
         return true;
@@ -166,14 +169,24 @@ Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
                 if (!emit(input_.data(), n)) return Outcome::Damaged;
                 control.advance(n);
             }
+        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
+            if (control.stopping()) return Outcome::Cancelled;
+            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
+            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
+            if (!archive_->readAt(offset, wholeInput_.data(), wholeInput_.size())) return Outcome::Damaged;
+            control.advance(entry.compressedSize);
+            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
+                                             wholeOutput_.size()))
+                return Outcome::Damaged;
+            if (!emit(wholeOutput_.data(), wholeOutput_.size())) return Outcome::Damaged;
         } else {
             inflateReset(&stream_);
             stream_.avail_in = 0;
             int rc = Z_OK;
             while (rc != Z_STREAM_END) {
                 if (control.stopping()) return Outcome::Cancelled;
-                if (stream_.avail_in == 0) {
-                    if (remainingIn == 0) return Outcome::Damaged;  // data ends before the stream does
+                // With all the data read, inflate may still hold output for the next calls.
+                if (stream_.avail_in == 0 && remainingIn > 0) {
                     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
                     if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
                     offset += n;
@@ -185,6 +198,7 @@ Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
                 stream_.next_out = output_.data();
                 stream_.avail_out = static_cast<uInt>(output_.size());
                 rc = inflate(&stream_, Z_NO_FLUSH);
+                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
                 if (rc != Z_OK && rc != Z_STREAM_END) return Outcome::Damaged;
                 if (!emit(output_.data(), output_.size() - stream_.avail_out)) return Outcome::Damaged;
             }

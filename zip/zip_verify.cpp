@@ -3,6 +3,7 @@
 #include "case_folding.h"
 #include "entry_names.h"
 #include "file_system.h"
+#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_format.h"
 
@@ -65,7 +66,7 @@ public:
         std::uint32_t crc = 0;
         auto take = [&](const unsigned char* data, std::size_t size) {
             if (produced + size > entry.size) return false;
-            crc = static_cast<std::uint32_t>(crc32(crc, data, static_cast<uInt>(size)));
+            crc = Crc32(crc, data, size);
             produced += size;
             return true;
         };
@@ -84,6 +85,16 @@ public:
                 std::size_t n = 0;
                 if (!readBlock(n) || !take(input_.data(), n)) return DataCheck::Damaged;
             }
+        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
+            if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
+            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
+            if (!archive_.readAt(offset, wholeInput_.data(), wholeInput_.size())) return DataCheck::Damaged;
+            advance(entry.compressedSize);
+            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
+                                             wholeOutput_.size()) ||
+                !take(wholeOutput_.data(), wholeOutput_.size()))
+                return DataCheck::Damaged;
         } else {
             Inflater inflater;
             if (!inflater.ok()) return DataCheck::Damaged;
@@ -91,8 +102,8 @@ public:
             int rc = Z_OK;
             while (rc != Z_STREAM_END) {
                 if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
-                if (stream.avail_in == 0) {
-                    if (remaining == 0) return DataCheck::Damaged;  // the data ends before the stream
+                // With all the data read, inflate may still hold output for the next calls.
+                if (stream.avail_in == 0 && remaining > 0) {
                     std::size_t n = 0;
                     if (!readBlock(n)) return DataCheck::Damaged;
                     stream.next_in = input_.data();
@@ -101,6 +112,7 @@ public:
                 stream.next_out = output_.data();
                 stream.avail_out = static_cast<uInt>(output_.size());
                 rc = inflate(&stream, Z_NO_FLUSH);
+                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
                 if (rc != Z_OK && rc != Z_STREAM_END) return DataCheck::Damaged;
                 if (!take(output_.data(), output_.size() - stream.avail_out)) return DataCheck::Damaged;
             }
@@ -123,6 +135,8 @@ private:
     std::uint64_t total_, done_ = 0;
     int lastPercent_ = -1;
     std::vector<unsigned char> input_, output_;
+    WholeInflater wholeInflater_;
+    std::vector<unsigned char> wholeInput_, wholeOutput_;  // entries inflated as one buffer
 };
 
 }  // namespace

@@ -1,14 +1,17 @@
 // AddFolder: packs a folder tree into a zip archive.
 //
-// Threads: a reader fills pieces of at most kChunkSize bytes from the files in tree order,
-// workers compute CRCs and deflate the pieces, and the writer (the job thread) puts the
-// results into the archive in their original order. Only a bounded number of pieces is in
-// flight, so memory does not grow with file size. The calling thread runs the callbacks.
+// Threads: a reader fills pieces from the files in tree order, workers compute CRCs and
+// deflate the pieces, and the writer (the job thread) puts the results into the archive in
+// their original order. A file up to WholeBufferBound() is one piece, deflated whole by
+// libdeflate; a larger one is cut into pieces of kChunkSize bytes deflated by zlib and joined
+// into one stream. Only a bounded number of pieces and bytes is in flight, so memory does not
+// grow with file size. The calling thread runs the callbacks.
 #include "chunk_deflate.h"
 #include "file_system.h"
 #include "output_buffer.h"
 #include "pump_loop.h"
 #include "tree_walk.h"
+#include "whole_buffer.h"
 #include "zip_engine.h"
 #include "zip_format.h"
 
@@ -30,6 +33,8 @@ namespace {
 using namespace format;
 
 constexpr std::size_t kChunkSize = 256 * 1024;
+// Bytes read and not yet written that the reader may hold at once (at least one piece).
+constexpr std::uint64_t kBytesInFlight = 16ull << 20;
 // Files from this size on get ZIP64 fields in their local header from the start, since
 // their sizes may pass 4 GiB (compressed data can be slightly larger than the input).
 constexpr std::uint64_t kZip64LocalFrom = 0xF0000000ull;
@@ -53,6 +58,7 @@ struct Chunk {
     std::shared_ptr<const Bytes> previous;  // piece before this one: the deflate dictionary
     bool first = false;
     bool last = false;
+    bool whole = false;  // the whole file in one piece, deflated by libdeflate
     bool abort = false;  // read error: the entry is dropped
     // Results of the worker.
     bool done = false;
@@ -251,7 +257,7 @@ private:
     void readFile(std::size_t index);
     void submit(std::shared_ptr<Chunk> chunk);
     void work();
-    void compress(Chunk& chunk, ChunkDeflater* deflater);
+    void compress(Chunk& chunk, ChunkDeflater* deflater, WholeDeflater* wholeDeflater);
     void writeAll();
     bool writeChunk(Chunk& chunk);
     void fail(const std::string& why);
@@ -268,6 +274,7 @@ private:
     std::condition_variable workReady_, resultReady_, roomFree_;
     std::deque<std::shared_ptr<Chunk>> queue_;    // pieces waiting for a worker
     std::deque<std::shared_ptr<Chunk>> inOrder_;  // every piece not yet written, in order
+    std::uint64_t bytesInOrder_ = 0;              // their data
     bool readingDone_ = false;
 
     // Writer state of the entry being written.
@@ -293,8 +300,13 @@ void ArchiveJob::noteLeftOut(const std::string& name) {
 
 void ArchiveJob::submit(std::shared_ptr<Chunk> chunk) {
     std::unique_lock lock(mutex_);
-    WaitUntil(roomFree_, lock, [&] { return inOrder_.size() < maxInFlight_ || control_.stopping(); });
+    std::uint64_t bytes = chunk->data ? chunk->data->size() : 0;
+    WaitUntil(roomFree_, lock, [&] {
+        return (inOrder_.size() < maxInFlight_ && (inOrder_.empty() || bytesInOrder_ + bytes <= kBytesInFlight)) ||
+               control_.stopping();
+    });
     if (control_.stopping()) return;
+    bytesInOrder_ += bytes;
     inOrder_.push_back(chunk);
     queue_.push_back(std::move(chunk));
     workReady_.notify_one();
@@ -315,8 +327,10 @@ void ArchiveJob::readFile(std::size_t index) {
     if (std::uint64_t now = 0; file.size(now)) remaining = now;
     if (remaining >= kZip64LocalFrom) files[index].zip64Local = true;  // read by the writer after submit
     std::shared_ptr<const Bytes> previous;
+    const bool whole = remaining <= WholeBufferBound();
+    const std::uint64_t pieceSize = whole ? remaining : kChunkSize;
     auto readPiece = [&](std::shared_ptr<Bytes>& piece) -> bool {
-        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, remaining));
+        std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, remaining));
         piece = std::make_shared<Bytes>(capacity);
         std::size_t filled = 0;
         while (filled < capacity) {
@@ -351,6 +365,7 @@ void ArchiveJob::readFile(std::size_t index) {
         chunk->previous = previous;
         chunk->first = first;
         chunk->last = last;
+        chunk->whole = whole;
         submit(chunk);
         if (last) return;
         previous = current;
@@ -367,10 +382,24 @@ void ArchiveJob::readAll() {
     resultReady_.notify_all();
 }
 
-void ArchiveJob::compress(Chunk& chunk, ChunkDeflater* deflater) {
+void ArchiveJob::compress(Chunk& chunk, ChunkDeflater* deflater, WholeDeflater* wholeDeflater) {
     const Bytes& data = *chunk.data;
-    chunk.crc = static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
+    chunk.crc = Crc32(0, data.data(), data.size());
     if (files[chunk.file].store || !deflater) return;
+    if (chunk.whole) {
+        if (!deflater->looksIncompressible(data.data(), data.size()) &&
+            wholeDeflater->compress(data.data(), data.size(), chunk.out))
+            return;
+        // As in pieces: a file of one piece that does not shrink is stored, a larger one
+        // becomes stored blocks of a deflate entry.
+        if (data.size() <= kChunkSize) {
+            chunk.storedWhole = true;
+        } else {
+            chunk.out.reserve(data.size() + (data.size() / 65535 + 1) * 5);
+            AppendStoredBlocks(data.data(), data.size(), true, chunk.out);
+        }
+        return;
+    }
     ChunkSource source;
     source.data = data.data();
     source.size = data.size();
@@ -389,7 +418,11 @@ void ArchiveJob::compress(Chunk& chunk, ChunkDeflater* deflater) {
 
 void ArchiveJob::work() {
     std::unique_ptr<ChunkDeflater> deflater;
-    if (level_ > 0) deflater = std::make_unique<ChunkDeflater>(level_);
+    std::unique_ptr<WholeDeflater> wholeDeflater;
+    if (level_ > 0) {
+        deflater = std::make_unique<ChunkDeflater>(level_);
+        wholeDeflater = std::make_unique<WholeDeflater>(level_);
+    }
     for (;;) {
         std::shared_ptr<Chunk> chunk;
         {
@@ -399,7 +432,7 @@ void ArchiveJob::work() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (!chunk->abort) compress(*chunk, deflater.get());
+        if (!chunk->abort) compress(*chunk, deflater.get(), wholeDeflater.get());
         std::lock_guard lock(mutex_);
         chunk->done = true;
         resultReady_.notify_all();
@@ -463,6 +496,7 @@ void ArchiveJob::writeAll() {
             if (inOrder_.empty()) return;  // everything read has been written
             chunk = std::move(inOrder_.front());
             inOrder_.pop_front();
+            if (chunk->data) bytesInOrder_ -= chunk->data->size();
             roomFree_.notify_one();
         }
         if (!writeChunk(*chunk)) return;
