@@ -113,6 +113,19 @@ def shoot_language(session, build, out, lang, folders):
     box.press("no")
     app.wait_idle()
 
+    # The browse window of the set: the first saved folder opened, one file ticked.
+    caption = {"fr": "Parcourir la sauvegarde: ", "en": "Browse the backup: "}[lang] + found.items()[0]
+    app.ctl("IDC_btBrowseSave").click()
+    browser = session.wait_window(caption, pid=app.pid, ids=app.ids)
+    tree = browser.child("IDC_tvBrowse")
+    first = next(i for i in tree.tree() if i["parent"] == 0)
+    tree.tree_expand(first)
+    leaf = next(i for i in tree.tree() if i["parent"] == first["item"])
+    tree.tree_check(leaf)
+    shot("browse", browser)
+    browser.close()
+    app.wait_idle()
+
     tabs.select_tab(2)
     shot("options")
     app.close()
