@@ -102,6 +102,38 @@ def windows_path(unix_path):
     return "Z:" + path
 
 
+def write_file(path, data):
+    """Writes bytes, or text as UTF-8, making the folders on the way."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def settings_file(path, folders, keys=None, name=None, dest=None, patterns=None, extra=()):
+    """A settings file as the window writes it (ANSI code page, CR LF): the folder list, the key
+    list unless `keys` is None, the exclusion list unless `patterns` is None, then the name, the
+    destination and the `extra` lines of [Main]."""
+    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
+    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
+    for section, items in (("lbKeyForSave", keys), ("lbExcludeForSave", patterns)):
+        if items is not None:
+            lines += ["", f"[Main\\{section}.Items]", f"Count={len(items)}"]
+            lines += [f"Item{i}={item}" for i, item in enumerate(items)]
+    lines += ["", "[Main]"]
+    if name is not None:
+        lines.append(f"eNameForSave.Text={name}")
+    if dest is not None:
+        lines.append(f"eDirDestinationSave.Text={dest}")
+    lines += list(extra)
+    lines.append("")
+    write_file(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
+
+
 def map_small_drive(test, session, name, size="3m", letter="q"):
     """Mounts a tmpfs of `size` in the session's work folder and maps it as a drive of the
     session's prefix (Q: by default), both undone by the test's cleanups. Mounting needs root:

@@ -22,12 +22,6 @@ STORED = zipfile.ZIP_STORED
 DEFLATED = zipfile.ZIP_DEFLATED
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
 class BackupTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -57,18 +51,18 @@ class BackupTest(unittest.TestCase):
 
     def make_folders(self, root):
         first = os.path.join(root, "Dossier été")
-        write(os.path.join(first, "lisez-moi.txt"), "du texte qui se comprime bien " * 200)
-        write(os.path.join(first, "caché.txt"), "fichier caché")
-        write(os.path.join(first, "lecture seule.txt"), "fichier en lecture seule")
-        write(os.path.join(first, "Документ.txt"), "nom hors de la page de code")
-        write(os.path.join(first, "photo.jpg"), os.urandom(20000))
-        write(os.path.join(first, "sous", "dossier", "profond.bin"), bytes(range(256)) * 64)
+        e2e.write_file(os.path.join(first, "lisez-moi.txt"), "du texte qui se comprime bien " * 200)
+        e2e.write_file(os.path.join(first, "caché.txt"), "fichier caché")
+        e2e.write_file(os.path.join(first, "lecture seule.txt"), "fichier en lecture seule")
+        e2e.write_file(os.path.join(first, "Документ.txt"), "nom hors de la page de code")
+        e2e.write_file(os.path.join(first, "photo.jpg"), os.urandom(20000))
+        e2e.write_file(os.path.join(first, "sous", "dossier", "profond.bin"), bytes(range(256)) * 64)
         os.makedirs(os.path.join(first, "vide"))
         os.chmod(os.path.join(first, "lecture seule.txt"), 0o444)
         self.wine("cmd", "/c", "attrib", "+h", e2e.windows_path(os.path.join(first, "caché.txt")))
         second = os.path.join(root, "Second")
-        write(os.path.join(second, "a.txt"), "a" * 1000)
-        write(os.path.join(second, "archive.zip"), os.urandom(3000))
+        e2e.write_file(os.path.join(second, "a.txt"), "a" * 1000)
+        e2e.write_file(os.path.join(second, "archive.zip"), os.urandom(3000))
         return first, second
 
     def add_line(self, app, edit, button, text):
@@ -206,7 +200,7 @@ class BackupTest(unittest.TestCase):
 
     def test_device_name_is_refused_before_anything_is_written(self):
         folder = os.path.join(self.session.work_dir, "device-source")
-        write(os.path.join(folder, "a.txt"), "a")
+        e2e.write_file(os.path.join(folder, "a.txt"), "a")
         dest = os.path.join(self.session.work_dir, "device-dest")
         app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
@@ -229,11 +223,11 @@ class BackupTest(unittest.TestCase):
     def test_cancel_during_the_second_folder_leaves_nothing(self):
         work = os.path.join(self.session.work_dir, "cancel")
         small = os.path.join(work, "petit")
-        write(os.path.join(small, "x.txt"), "x" * 10000)
+        e2e.write_file(os.path.join(small, "x.txt"), "x" * 10000)
         big = os.path.join(work, "gros")
         # Text that deflates slowly enough at level 9 for the run to be caught in the middle.
         for i in range(12):
-            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+            e2e.write_file(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
         dest = os.path.join(work, "dest")
         app = self.start()
         app.ctl("IDC_PageControl").select_tab(0)
@@ -254,7 +248,7 @@ class BackupTest(unittest.TestCase):
     def test_abort_in_the_file_limit_dialog_leaves_nothing(self):
         work = os.path.join(self.session.work_dir, "limit")
         small = os.path.join(work, "petit")
-        write(os.path.join(small, "x.txt"), "x")
+        e2e.write_file(os.path.join(small, "x.txt"), "x")
         big = os.path.join(work, "gros")
         os.makedirs(big)
         for i in range(65501):

@@ -23,12 +23,6 @@ KEY = KEY_ROOT + r"\Réglages"
 TEMPORARY = re.compile(r".*\.(part|tmp)$")
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
 def flip_inside_data(archive, entry_index=0):
     """Flips one byte in the middle of an entry's compressed data; the archive's directory stays whole."""
     with zipfile.ZipFile(archive) as z:
@@ -41,21 +35,6 @@ def flip_inside_data(archive, entry_index=0):
         byte = f.read(1)
         f.seek(start + info.compress_size // 2)
         f.write(bytes([byte[0] ^ 0x55]))
-
-
-def settings_file(path, folders, keys, name=None, dest=None):
-    """A settings file as the window writes it (ANSI code page, CR LF)."""
-    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
-    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
-    lines += ["", "[Main\\lbKeyForSave.Items]", f"Count={len(keys)}"]
-    lines += [f"Item{i}={k}" for i, k in enumerate(keys)]
-    lines += ["", "[Main]"]
-    if name is not None:
-        lines.append(f"eNameForSave.Text={name}")
-    if dest is not None:
-        lines.append(f"eDirDestinationSave.Text={dest}")
-    lines.append("")
-    write(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
 class CommandLineTest(unittest.TestCase):
@@ -109,13 +88,13 @@ class CommandLineTest(unittest.TestCase):
     def make_set(self, work, key):
         """A set of one folder (two files) and one key, made by /backup; (folder, dest, index path)."""
         folder = os.path.join(work, "données")
-        write(os.path.join(folder, "a.txt"), "première ligne\r\n" * 300)
-        write(os.path.join(folder, "sous", "b.bin"), bytes(range(256)) * 40)
+        e2e.write_file(os.path.join(folder, "a.txt"), "première ligne\r\n" * 300)
+        e2e.write_file(os.path.join(folder, "sous", "b.bin"), bytes(range(256)) * 40)
         self.wine("reg", "delete", key, "/f")
         self.assertEqual(self.wine("reg", "add", key, "/v", "Valeur", "/d", "texte", "/f").returncode, 0)
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(folder)], [key], name="Set", dest=e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [key], name="Set", dest=e2e.windows_path(dest))
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         return folder, dest, os.path.join(dest, self.index_files(dest)[0])
@@ -147,8 +126,8 @@ class CommandLineTest(unittest.TestCase):
         # Without options, what is there stays and what is missing comes back; each option
         # changes just its own part.
         os.remove(b)
-        write(a, "changé")
-        write(os.path.join(folder, "en plus.txt"), "x")
+        e2e.write_file(a, "changé")
+        e2e.write_file(os.path.join(folder, "en plus.txt"), "x")
         self.assertEqual(self.wine("reg", "add", key, "/v", "Valeur", "/d", "autre", "/f").returncode, 0)
         self.assertEqual(self.wine("reg", "add", key, "/v", "EnPlus", "/d", "x", "/f").returncode, 0)
         code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
@@ -218,14 +197,14 @@ class CommandLineTest(unittest.TestCase):
     def test_backup_from_a_settings_file_then_list(self):
         work = self.work("complete")
         first, second = os.path.join(work, "Dossier un"), os.path.join(work, "deux")
-        write(os.path.join(first, "a.txt"), "du texte " * 500)
-        write(os.path.join(first, "sous", "b.bin"), os.urandom(5000))
-        write(os.path.join(second, "c.txt"), "c" * 100)
+        e2e.write_file(os.path.join(first, "a.txt"), "du texte " * 500)
+        e2e.write_file(os.path.join(first, "sous", "b.bin"), os.urandom(5000))
+        e2e.write_file(os.path.join(second, "c.txt"), "c" * 100)
         self.wine("reg", "delete", KEY_ROOT, "/f")
         self.assertEqual(self.wine("reg", "add", KEY, "/v", "Valeur", "/d", "texte", "/f").returncode, 0)
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "réglages.ini")
-        settings_file(settings, [e2e.windows_path(first), e2e.windows_path(second) + "\\"], [KEY], name="Nuit",
+        e2e.settings_file(settings, [e2e.windows_path(first), e2e.windows_path(second) + "\\"], [KEY], name="Nuit",
                       dest=e2e.windows_path(dest))
 
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
@@ -265,13 +244,13 @@ class CommandLineTest(unittest.TestCase):
     def test_missing_folder_and_unreadable_file_end_with_warnings(self):
         work = self.work("warnings")
         folder = os.path.join(work, "données")
-        write(os.path.join(folder, "lisible.txt"), "ok")
+        e2e.write_file(os.path.join(folder, "lisible.txt"), "ok")
         locked = os.path.join(folder, "verrouillé.txt")
-        write(locked, "occupé")
+        e2e.write_file(locked, "occupé")
         missing = os.path.join(work, "absent")
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(missing), e2e.windows_path(folder)], [],
+        e2e.settings_file(settings, [e2e.windows_path(missing), e2e.windows_path(folder)], [],
                       dest=e2e.windows_path(dest))
         # Another program holds the file without sharing: it cannot be read.
         holder = subprocess.Popen(["wine", os.environ["BV_E2E_TEST_CHILD"], "lock", e2e.windows_path(locked), "60000"],
@@ -292,11 +271,11 @@ class CommandLineTest(unittest.TestCase):
     def test_destination_that_cannot_be_created_fails_without_index(self):
         work = self.work("nodest")
         folder = os.path.join(work, "f")
-        write(os.path.join(folder, "a.txt"), "a")
-        write(os.path.join(work, "fichier"), "je suis un fichier")
+        e2e.write_file(os.path.join(folder, "a.txt"), "a")
+        e2e.write_file(os.path.join(work, "fichier"), "je suis un fichier")
         dest = os.path.join(work, "fichier", "dessous")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(folder)], [])
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [])
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/dest", e2e.windows_path(dest),
                                      "/quiet")
         self.assertEqual(code, 2, out)
@@ -325,9 +304,9 @@ class CommandLineTest(unittest.TestCase):
     def test_device_name_is_refused_at_once(self):
         work = self.work("device")
         folder = os.path.join(work, "f")
-        write(os.path.join(folder, "a.txt"), "a")
+        e2e.write_file(os.path.join(folder, "a.txt"), "a")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(folder)], [])
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [])
         dest = os.path.join(work, "dest")
         for name in ("NUL.x", "CON", "com1", "LPT9.txt", "Aux.", "prn.tar.gz"):
             with self.subTest(name=name):
@@ -342,10 +321,10 @@ class CommandLineTest(unittest.TestCase):
     def test_command_line_backup_while_the_window_is_open(self):
         work = self.work("beside")
         folder = os.path.join(work, "f")
-        write(os.path.join(folder, "a.txt"), "a" * 1000)
+        e2e.write_file(os.path.join(folder, "a.txt"), "a" * 1000)
         settings = os.path.join(work, "s.ini")
         dest_cli, dest_window = os.path.join(work, "cli"), os.path.join(work, "fenetre")
-        settings_file(settings, [e2e.windows_path(folder)], [], dest=e2e.windows_path(dest_cli))
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [], dest=e2e.windows_path(dest_cli))
         app = self.session.start_app()
         self.addCleanup(lambda: app.program.running() and app.program.kill())
         app.ctl("IDC_PageControl").select_tab(0)
@@ -373,10 +352,10 @@ class CommandLineTest(unittest.TestCase):
         work = self.work("annule")
         big = os.path.join(work, "gros")
         for i in range(12):
-            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+            e2e.write_file(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
         program = self.session.launch(self.exe, "/backup", "/settings", e2e.windows_path(settings))
         self.addCleanup(lambda: program.running() and program.kill())
         window = self.session.wait_window("Sauvegarde Brimvault", timeout=60)
@@ -403,12 +382,12 @@ class CommandLineTest(unittest.TestCase):
         big = os.path.join(work, "gros")
         # Text that deflates slowly enough at level 9 for the run to be caught in the middle.
         for i in range(12):
-            write(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
+            e2e.write_file(os.path.join(big, f"bloc{i}.txt"), os.urandom(8 * 1024 * 1024).hex())
         small = os.path.join(work, "petit")
-        write(os.path.join(small, "x.txt"), "x")
+        e2e.write_file(os.path.join(small, "x.txt"), "x")
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest=e2e.windows_path(dest))
         program = self.session.launch(self.exe, "/backup", "/settings", e2e.windows_path(settings), "/quiet")
         e2e.wait_until(lambda: os.path.isdir(dest) and any(f.endswith("1.zip.part") for f in os.listdir(dest)),
                        timeout=120, what="second archive started")
@@ -424,8 +403,8 @@ class CommandLineTest(unittest.TestCase):
         # Files of the user that only look like what a run writes.
         users = ["rapport-20240315101500.tmp", "notes-1234567890.part", "Photos-20240101120000.zip.part"]
         for name in users:
-            write(os.path.join(dest, name), "à moi")
-        settings_file(settings, [e2e.windows_path(small)], [], dest=e2e.windows_path(dest))
+            e2e.write_file(os.path.join(dest, name), "à moi")
+        e2e.settings_file(settings, [e2e.windows_path(small)], [], dest=e2e.windows_path(dest))
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         after = sorted(os.listdir(dest))
@@ -440,10 +419,10 @@ class CommandLineTest(unittest.TestCase):
         work = self.work("together")
         folder = os.path.join(work, "données")
         for i in range(20):
-            write(os.path.join(folder, f"f{i}.txt"), f"ligne {i}\r\n" * 2000)
+            e2e.write_file(os.path.join(folder, f"f{i}.txt"), f"ligne {i}\r\n" * 2000)
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(folder)], [])
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [])
         args = ["/backup", "/settings", e2e.windows_path(settings), "/name", "Ensemble",
                 "/dest", e2e.windows_path(dest), "/quiet"]
         for attempt in range(4):
@@ -469,18 +448,18 @@ class CommandLineTest(unittest.TestCase):
 
         work = self.work("full")
         small = os.path.join(work, "petit")
-        write(os.path.join(small, "x.txt"), "x" * 1000)
+        e2e.write_file(os.path.join(small, "x.txt"), "x" * 1000)
         big = os.path.join(work, "gros")
         for i in range(3):
-            write(os.path.join(big, f"hasard{i}.bin"), os.urandom(1500 * 1024))
+            e2e.write_file(os.path.join(big, f"hasard{i}.bin"), os.urandom(1500 * 1024))
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(small)], [], dest="Q:\\")
+        e2e.settings_file(settings, [e2e.windows_path(small)], [], dest="Q:\\")
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Avant", "/quiet")
         self.assertEqual(code, 0, out)
         before = sorted(os.listdir(mount_point))
         self.assertEqual(len(before), 3, before)
 
-        settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest="Q:\\")
+        e2e.settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest="Q:\\")
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Trop", "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("espace disque insuffisant", out)

@@ -20,26 +20,6 @@ import brimvault_e2e as e2e  # noqa: E402
 DEFAULTS = ["Thumbs.db", "~$*", "*.tmp", "\\$RECYCLE.BIN\\", "\\System Volume Information\\"]
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
-def settings_file(path, folders, patterns=None, dest=None):
-    """A settings file as the window writes it; `patterns` None leaves the exclusion list out."""
-    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
-    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
-    if patterns is not None:
-        lines += ["", "[Main\\lbExcludeForSave.Items]", f"Count={len(patterns)}"]
-        lines += [f"Item{i}={p}" for i, p in enumerate(patterns)]
-    lines += ["", "[Main]"]
-    if dest is not None:
-        lines.append(f"eDirDestinationSave.Text={dest}")
-    lines.append("")
-    write(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
-
-
 def archive_names(dest):
     zips = glob.glob(os.path.join(dest, "*.zip"))
     assert len(zips) == 1, zips
@@ -93,7 +73,7 @@ class ExclusionTest(unittest.TestCase):
             "sous/$RECYCLE.BIN/garde.txt": b"keep",       # anchored: kept
         }
         for name, data in files.items():
-            write(os.path.join(root, *name.split("/")), data)
+            e2e.write_file(os.path.join(root, *name.split("/")), data)
         return ["Photos/été/plage.jpg", "rapport.docx", "sous/$RECYCLE.BIN/garde.txt", "src/build/garde.txt"]
 
     def lock(self, path):
@@ -155,7 +135,12 @@ class ExclusionTest(unittest.TestCase):
             '    Exclu par "\\$RECYCLE.BIN\\": 0 fichiers (0 octets), 1 dossiers non parcourus',
             '    Exclu par "\\build\\": 0 fichiers (0 octets), 1 dossiers non parcourus',
         ]
-        block = log[folder_line:].split("\r\n")[1:6]
+        # Under the folder's line (and the archive's count line, which is for the check): one
+        # line a pattern that left something out.
+        below = log[folder_line:].split("\r\n")[1:]
+        if below[0].startswith("[files] "):
+            below = below[1:]
+        block = below[:5]
         self.assertEqual(block, counts, log)
         self.assertNotIn("Exclu par \"\\System Volume Information\\\"", log)  # it left nothing out
         self.assertNotIn("Fichier non sauvegardé", log)
@@ -176,10 +161,10 @@ class ExclusionTest(unittest.TestCase):
     def test_settings_without_the_list_have_no_pattern(self):
         work = self.work("nolist")
         saved = os.path.join(work, "d")
-        write(os.path.join(saved, "Thumbs.db"), "t")
+        e2e.write_file(os.path.join(saved, "Thumbs.db"), "t")
         folder = os.path.join(self.session.work_dir, "nolist-app")
         os.makedirs(folder, exist_ok=True)
-        settings_file(os.path.join(folder, "Brimvault.ini"), [e2e.windows_path(saved)])
+        e2e.settings_file(os.path.join(folder, "Brimvault.ini"), [e2e.windows_path(saved)])
         app = self.start(copy="nolist-app")
         app.ctl("IDC_PageControl").select_tab(2)
         self.assertEqual(app.ctl("IDC_lbExcludeForSave").items(), [])
@@ -188,11 +173,11 @@ class ExclusionTest(unittest.TestCase):
     def test_refused_pattern_in_the_settings_saves_nothing(self):
         work = self.work("badsettings")
         saved = os.path.join(work, "d")
-        write(os.path.join(saved, "a.txt"), "a")
+        e2e.write_file(os.path.join(saved, "a.txt"), "a")
         dest = os.path.join(work, "dest")
         folder = os.path.join(self.session.work_dir, "bad-app")
         os.makedirs(folder, exist_ok=True)
-        settings_file(os.path.join(folder, "Brimvault.ini"), [e2e.windows_path(saved)], ["*.tmp", "\\"],
+        e2e.settings_file(os.path.join(folder, "Brimvault.ini"), [e2e.windows_path(saved)], patterns=["*.tmp", "\\"],
                       dest=e2e.windows_path(dest))
         app = self.start(copy="bad-app")
         app.ctl("IDC_PageControl").select_tab(0)
@@ -208,7 +193,7 @@ class ExclusionTest(unittest.TestCase):
         # The command line says the same and fails.
         exe = self.session.copy_program(os.environ["BV_E2E_APP"], "bad-cli")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(saved)], ["a<b"], dest=e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(saved)], patterns=["a<b"], dest=e2e.windows_path(dest))
         code, out = self.session.run_program(exe, "/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn('"a<b" est refusé', out)
@@ -218,10 +203,10 @@ class ExclusionTest(unittest.TestCase):
         work = self.work("cli")
         saved = os.path.join(work, "projet")
         for name in ("main.c", "notes.log", "sous/x.log", "build/a.o", "web/node_modules/p/index.js", "web/app.js"):
-            write(os.path.join(saved, *name.split("/")), name)
+            e2e.write_file(os.path.join(saved, *name.split("/")), name)
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(saved)], ["*.log"], dest=e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(saved)], patterns=["*.log"], dest=e2e.windows_path(dest))
         exe = self.session.copy_program(os.environ["BV_E2E_APP"], "cli")
         # A pattern may begin with "/"; several /exclude add up, after the settings file's.
         code, out = self.session.run_program(exe, "/backup", "/settings", e2e.windows_path(settings),

@@ -25,12 +25,6 @@ CONFIRM_CANCEL = ("Êtes-vous sûrs de vouloir annuler la restauration? \r\nLes 
                   "restaurés ne reviendront pas à leur état initial.\r\ncela est fortement déconseillé.")
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
 def read(path):
     with open(path, "rb") as f:
         return f.read().decode("utf-8")
@@ -149,8 +143,8 @@ class RestoreTest(unittest.TestCase):
         os.makedirs(sets)
         originals = {"a.txt": "original a", os.path.join("sous", "b.txt"): "original b", "c.txt": "original c"}
         for name, text in originals.items():
-            write(os.path.join(first, name), text)
-        write(os.path.join(second, "d.txt"), "original d")
+            e2e.write_file(os.path.join(first, name), text)
+        e2e.write_file(os.path.join(second, "d.txt"), "original d")
         key, other_key = KEY_ROOT + "\\" + TAG, KEY_ROOT + "\\" + TAG + "-b"
         self.wine("reg", "delete", KEY_ROOT, "/f", check=False)
         self.wine("reg", "add", key, "/v", "A", "/t", "REG_SZ", "/d", "un", "/f")
@@ -200,8 +194,8 @@ class RestoreTest(unittest.TestCase):
         self.session.screenshot("restore-tab-one-set")
 
         def change_everything():
-            write(os.path.join(first, "a.txt"), "changé a")
-            write(os.path.join(first, "extra.txt"), "en trop")
+            e2e.write_file(os.path.join(first, "a.txt"), "changé a")
+            e2e.write_file(os.path.join(first, "extra.txt"), "en trop")
             os.remove(os.path.join(first, "sous", "b.txt"))
             self.wine("reg", "add", key, "/v", "A", "/t", "REG_SZ", "/d", "deux", "/f")
             self.wine("reg", "add", key, "/v", "Extra", "/t", "REG_SZ", "/d", "en trop", "/f")
@@ -310,7 +304,7 @@ class RestoreTest(unittest.TestCase):
         sets = os.path.join(work, "jeux")
         folder = os.path.join(work, "dossier")
         os.makedirs(folder)
-        write(os.path.join(sets, f"{TAG}Garde-0000000001.ini"),
+        e2e.write_file(os.path.join(sets, f"{TAG}Garde-0000000001.ini"),
               "[General]\r\nName=Gardée\r\nDate=01/02/2026 10:00:00\r\n\r\n".encode("cp1252"))
         key = KEY_ROOT + "\\" + TAG + "-garde"
         self.wine("reg", "add", key, "/f")
@@ -390,10 +384,10 @@ class RestoreTest(unittest.TestCase):
                     for _ in range(block_size // len(zero)):
                         member.write(zero)
         # A key with many values: reg.exe takes a while to import it.
-        write(os.path.join(sets, stem + "0.reg"),
+        e2e.write_file(os.path.join(sets, stem + "0.reg"),
               reg_file(key_big, [(f"v{i}", "x" * 40) for i in range(BIG_KEY_VALUES)]))
-        write(os.path.join(sets, stem + "2.reg"), reg_file(key_small, [("P", "petit")]))
-        write(os.path.join(sets, stem + ".ini"),
+        e2e.write_file(os.path.join(sets, stem + "2.reg"), reg_file(key_small, [("P", "petit")]))
+        e2e.write_file(os.path.join(sets, stem + ".ini"),
               ("[Dirs]\r\n"
                f"{stem}1={e2e.windows_path(target)}\\\r\n"
                "\r\n[Keys]\r\n"

@@ -33,17 +33,6 @@ FILES = {
 }
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def as_bytes(data):
     return data if isinstance(data, bytes) else data.encode("utf-8")
 
@@ -54,17 +43,8 @@ def tree_of(root):
     for folder, _, files in os.walk(root):
         for name in files:
             path = os.path.join(folder, name)
-            found[os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
+            found[os.path.relpath(path, root).replace(os.sep, "/")] = e2e.read_file(path)
     return found
-
-
-def settings_file(path, folders, keys, name, dest):
-    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
-    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
-    lines += ["", "[Main\\lbKeyForSave.Items]", f"Count={len(keys)}"]
-    lines += [f"Item{i}={k}" for i, k in enumerate(keys)]
-    lines += ["", "[Main]", f"eNameForSave.Text={name}", f"eDirDestinationSave.Text={dest}", ""]
-    write(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
 class PickedRestoreTest(unittest.TestCase):
@@ -92,24 +72,24 @@ class PickedRestoreTest(unittest.TestCase):
         folder = os.path.join(work, "Documents")
         for relative, data in FILES.items():
             path = os.path.join(folder, relative)
-            write(path, data)
+            e2e.write_file(path, data)
             os.utime(path, (SAVED_TIME, SAVED_TIME))
         self.wine("reg", "delete", KEY, "/f")
         self.assertEqual(self.wine("reg", "add", KEY, "/v", "Valeur", "/d", "texte", "/f").returncode, 0)
         dest = os.path.join(work, "sauvegardes")
         settings = os.path.join(work, "s.ini")
-        settings_file(settings, [e2e.windows_path(folder)], [KEY], "Choix", e2e.windows_path(dest))
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [KEY], "Choix", e2e.windows_path(dest))
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         index = [f for f in os.listdir(dest) if f.endswith(".ini")][0]
         return folder, dest, os.path.join(dest, index)
 
     def log_of(self, index):
-        return read(index[:-4] + ".log")[3:].decode("utf-8")
+        return e2e.read_file(index[:-4] + ".log")[3:].decode("utf-8")
 
     def assert_restored(self, folder, relative):
         path = os.path.join(folder, relative)
-        self.assertEqual(read(path), as_bytes(FILES[relative]), relative)
+        self.assertEqual(e2e.read_file(path), as_bytes(FILES[relative]), relative)
         self.assertEqual(int(os.stat(path).st_mtime), SAVED_TIME, relative)
 
     # --- the command line ---
@@ -154,13 +134,13 @@ class PickedRestoreTest(unittest.TestCase):
 
         # In place, keep both: the current file untouched, the saved one beside it.
         rapport = os.path.join(folder, "rapport.txt")
-        write(rapport, "travail de la semaine")
+        e2e.write_file(rapport, "travail de la semaine")
         code, out = self.run_program("/restore", e2e.windows_path(index), "/only", saved + "\\rapport.txt", "/quiet")
         self.assertEqual(code, 0, out)
-        self.assertEqual(read(rapport), b"travail de la semaine")
+        self.assertEqual(e2e.read_file(rapport), b"travail de la semaine")
         beside = [name for name in os.listdir(folder) if KEPT_BOTH.match(name)]
         self.assertEqual(len(beside), 1, os.listdir(folder))
-        self.assertEqual(read(os.path.join(folder, beside[0])), as_bytes(FILES["rapport.txt"]))
+        self.assertEqual(e2e.read_file(os.path.join(folder, beside[0])), as_bytes(FILES["rapport.txt"]))
         self.assertEqual(int(os.stat(os.path.join(folder, beside[0])).st_mtime), SAVED_TIME)
         log = self.log_of(index)
         self.assertIn(saved + "\\rapport.txt: existant, laissé tel quel, la copie restaurée est " + beside[0], log)
@@ -171,7 +151,7 @@ class PickedRestoreTest(unittest.TestCase):
         code, out = self.run_program("/restore", e2e.windows_path(index), "/only", saved + "\\rapport.txt",
                                      "/ifexists", "skip", "/quiet")
         self.assertEqual(code, 0, out)
-        self.assertEqual(read(rapport), b"travail de la semaine")
+        self.assertEqual(e2e.read_file(rapport), b"travail de la semaine")
         self.assertEqual(sorted(os.listdir(folder)), sorted(["rapport.txt", "autre.txt", "image.bin", "a", "Projets"]))
         self.assertIn(saved + "\\rapport.txt: existant, laissé tel quel", self.log_of(index))
         code, out = self.run_program("/restore", e2e.windows_path(index), "/only", saved + "\\rapport.txt",
@@ -306,7 +286,7 @@ class PickedRestoreTest(unittest.TestCase):
 
         # The same file in place, each answer once.
         rapport = os.path.join(folder, "rapport.txt")
-        write(rapport, "travail de la semaine")
+        e2e.write_file(rapport, "travail de la semaine")
         for button, answer in (("IDC_rbBrowseKeepBoth", "garder les deux"), ("IDC_rbBrowseSkip", "ne pas remplacer"),
                                ("IDC_rbBrowseReplace", "remplacer")):
             browser, tree = self.open_browser(app, line_text)
@@ -315,12 +295,12 @@ class PickedRestoreTest(unittest.TestCase):
             self.restore_through(app, browser, "l'emplacement d'origine", answer)
             beside = [name for name in os.listdir(folder) if KEPT_BOTH.match(name)]
             if answer == "garder les deux":
-                self.assertEqual(read(rapport), b"travail de la semaine")
+                self.assertEqual(e2e.read_file(rapport), b"travail de la semaine")
                 self.assertEqual(len(beside), 1, os.listdir(folder))
-                self.assertEqual(read(os.path.join(folder, beside[0])), as_bytes(FILES["rapport.txt"]))
+                self.assertEqual(e2e.read_file(os.path.join(folder, beside[0])), as_bytes(FILES["rapport.txt"]))
                 os.remove(os.path.join(folder, beside[0]))
             elif answer == "ne pas remplacer":
-                self.assertEqual(read(rapport), b"travail de la semaine")
+                self.assertEqual(e2e.read_file(rapport), b"travail de la semaine")
                 self.assertEqual(beside, [])
             else:
                 self.assert_restored(folder, "rapport.txt")
@@ -353,7 +333,7 @@ class PickedRestoreTest(unittest.TestCase):
             self.assertEqual(code, 1, out)
             self.assertIn(saved + "\\Projets\\..\\..\\évadé.txt: sortirait du dossier de destination", out)
             self.assertIn(saved + "\\Projets\\plan.txt: endommagé dans l'archive", out)
-            self.assertEqual(read(plan), as_bytes(FILES["Projets/plan.txt"]))
+            self.assertEqual(e2e.read_file(plan), as_bytes(FILES["Projets/plan.txt"]))
             self.assertEqual(sorted(os.listdir(os.path.dirname(plan))), ["bon.txt", "plan.txt", "sous"])
             self.assertFalse(os.path.exists(os.path.join(os.path.dirname(folder), "évadé.txt")))
             self.assertFalse(os.path.exists(os.path.join(folder, "évadé.txt")))

@@ -17,21 +17,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brimvault_e2e as e2e  # noqa: E402
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
 def settings_file(path, folders, name="Set", dest=None, extra=()):
-    """A settings file as the window writes it (ANSI code page, CR LF); `extra`: more [Main] lines."""
-    lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
-    lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
-    lines += ["", "[Main]", f"eNameForSave.Text={name}", "cbUseCorbeille.Checked=False"]
-    if dest is not None:
-        lines.append(f"eDirDestinationSave.Text={dest}")
-    lines += list(extra)
-    write(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
+    """A settings file of these tests: the recycle bin off, so a removed set is gone for good."""
+    e2e.settings_file(path, folders, name=name, dest=dest, extra=["cbUseCorbeille.Checked=False", *extra])
 
 
 def next_second():
@@ -76,7 +64,7 @@ class RetentionTest(unittest.TestCase):
 
     def source(self, work):
         folder = os.path.join(work, "données")
-        write(os.path.join(folder, "a.txt"), "une ligne\r\n" * 500)
+        e2e.write_file(os.path.join(folder, "a.txt"), "une ligne\r\n" * 500)
         return folder
 
     def test_keep_3_over_five_backups_leaves_three_and_the_logs_say_which_went(self):
@@ -86,10 +74,10 @@ class RetentionTest(unittest.TestCase):
         settings_file(settings, [e2e.windows_path(self.source(work))], dest=e2e.windows_path(dest))
         # Neighbours that the rules must never touch: a set of another name, files of no set.
         self.backup(settings, "/name", "Autre", "/keep", "1")
-        write(os.path.join(dest, "Set-notes.txt"), "à garder")
-        write(os.path.join(dest, "lisezmoi.txt"), "à garder")
+        e2e.write_file(os.path.join(dest, "Set-notes.txt"), "à garder")
+        e2e.write_file(os.path.join(dest, "lisezmoi.txt"), "à garder")
         outside = os.path.join(work, "victime0.zip")
-        write(outside, "hors du dossier des sauvegardes")
+        e2e.write_file(outside, "hors du dossier des sauvegardes")
         others = sorted(os.listdir(dest))
 
         made = []
@@ -153,7 +141,7 @@ class RetentionTest(unittest.TestCase):
         self.assertEqual(len(self.stems(mount_point)), 2)
         big = os.path.join(work, "gros")
         for i in range(3):
-            write(os.path.join(big, f"hasard{i}.bin"), os.urandom(1500 * 1024))
+            e2e.write_file(os.path.join(big, f"hasard{i}.bin"), os.urandom(1500 * 1024))
         settings_file(settings, [e2e.windows_path(big)], dest="Q:\\")
         out = self.backup(settings, "/keep", "1", expected=2)
         self.assertIn("espace disque insuffisant", out)

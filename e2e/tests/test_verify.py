@@ -21,17 +21,6 @@ KEY_ROOT = r"HKEY_CURRENT_USER\Software\BrimvaultE2EVerify"
 SOUND = "Sauvegarde vérifiée: aucune erreur"
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data if isinstance(data, bytes) else data.encode("utf-8"))
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
 def flip_inside_data(archive):
     """Flips one byte in the middle of the first entry's compressed data."""
     with zipfile.ZipFile(archive) as z:
@@ -48,15 +37,15 @@ def flip_inside_data(archive):
 
 
 def truncate(archive):
-    data = read(archive)
-    write(archive, data[: len(data) * 2 // 3])
+    data = e2e.read_file(archive)
+    e2e.write_file(archive, data[: len(data) * 2 // 3])
 
 
 def edit_export(export):
     """Breaks one value line of a UTF-16 export: its data loses its quotes."""
-    text = read(export).decode("utf-16")
+    text = e2e.read_file(export).decode("utf-16")
     assert '"Valeur"="deux"' in text, text
-    write(export, text.replace('"Valeur"="deux"', '"Valeur"=deux').encode("utf-16"))
+    e2e.write_file(export, text.replace('"Valeur"="deux"', '"Valeur"=deux').encode("utf-16"))
 
 
 def varied_text(size):
@@ -90,9 +79,9 @@ class VerifyTest(unittest.TestCase):
         work = os.path.join(self.session.work_dir, "jeu-" + name)
         shutil.rmtree(work, ignore_errors=True)
         one, two = os.path.join(work, "un"), os.path.join(work, "deux")
-        write(os.path.join(one, "long.txt"), varied_text(80000))
-        write(os.path.join(two, "b.txt"), varied_text(40000))
-        write(os.path.join(two, "c.txt"), "c")
+        e2e.write_file(os.path.join(one, "long.txt"), varied_text(80000))
+        e2e.write_file(os.path.join(two, "b.txt"), varied_text(40000))
+        e2e.write_file(os.path.join(two, "c.txt"), "c")
         keys = [KEY_ROOT + "\\" + name + "-un", KEY_ROOT + "\\" + name + "-deux"]
         for key, value in zip(keys, ("un", "deux")):
             self.wine("reg", "delete", key, "/f")
@@ -103,7 +92,7 @@ class VerifyTest(unittest.TestCase):
                  f"Item1={e2e.windows_path(two)}", "", "[Main\\lbKeyForSave.Items]", "Count=2",
                  f"Item0={keys[0]}", f"Item1={keys[1]}", "", "[Main]", "eNameForSave.Text=Jeu",
                  f"eDirDestinationSave.Text={e2e.windows_path(dest)}", ""]
-        write(settings, "\r\n".join(lines).encode("cp1252"))
+        e2e.write_file(settings, "\r\n".join(lines).encode("cp1252"))
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         stem = [f for f in os.listdir(dest) if f.endswith(".ini")][0][:-4]
@@ -115,7 +104,7 @@ class VerifyTest(unittest.TestCase):
         code, out = self.run_program("/verify", index, "/quiet")
         self.assertEqual((code, out), (0, SOUND + "\n"))
         # The log of the backup says how long reading it back took.
-        log = read(os.path.join(dest, stem + ".log")).decode("utf-8-sig")
+        log = e2e.read_file(os.path.join(dest, stem + ".log")).decode("utf-8-sig")
         self.assertIn("\r\nVérification après création: 00 H 00 Min ", log)
 
         cases = [
@@ -127,10 +116,10 @@ class VerifyTest(unittest.TestCase):
         for name, damage, why in cases:
             with self.subTest(damaged=name):
                 path = os.path.join(dest, name)
-                kept = read(path)
+                kept = e2e.read_file(path)
                 damage(path)
                 code, out = self.run_program("/verify", index, "/quiet")
-                write(path, kept)
+                e2e.write_file(path, kept)
                 self.assertEqual(code, 2, out)
                 self.assertEqual(out, f"{e2e.windows_path(path)}: {why}\nSauvegarde endommagée: {index}\n")
         # All four at once, each named; the progress window (no /quiet) changes nothing.
@@ -150,10 +139,10 @@ class VerifyTest(unittest.TestCase):
         dest, stem = self.make_set("faux")
         index_path = os.path.join(dest, stem + ".ini")
         index = e2e.windows_path(index_path)
-        kept_index = read(index_path)
+        kept_index = e2e.read_file(index_path)
         # An index whose key is the parent of the exported key: the export holds only the child.
         key_un = KEY_ROOT + "\\faux-un"
-        write(index_path, kept_index.replace(("=" + key_un + "\r\n").encode("cp1252"),
+        e2e.write_file(index_path, kept_index.replace(("=" + key_un + "\r\n").encode("cp1252"),
                                              ("=" + KEY_ROOT + "\r\n").encode("cp1252")))
         export = e2e.windows_path(os.path.join(dest, stem + "0.reg"))
         code, out = self.verify(index)
@@ -166,17 +155,17 @@ class VerifyTest(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn(export, out)
         self.assertEqual(self.session.reg_values(sibling), {"Garde": "oui"})
-        write(index_path, kept_index)
+        e2e.write_file(index_path, kept_index)
 
     def test_an_entry_renamed_in_the_directory_is_found(self):
         dest, stem = self.make_set("nom")
         index = e2e.windows_path(os.path.join(dest, stem + ".ini"))
         # One byte of a name changed in the central directory: "c.txt" becomes a second "b.txt".
         archive_path = os.path.join(dest, stem + "1.zip")
-        kept_archive = read(archive_path)
+        kept_archive = e2e.read_file(archive_path)
         directory = kept_archive.rindex(b"PK\x01\x02")
         at = kept_archive.index(b"c.txt", min(directory, kept_archive.index(b"PK\x01\x02")))
-        write(archive_path, kept_archive[:at] + b"b.txt" + kept_archive[at + 5:])
+        e2e.write_file(archive_path, kept_archive[:at] + b"b.txt" + kept_archive[at + 5:])
         with zipfile.ZipFile(archive_path) as z:
             self.assertEqual(sorted(i.filename for i in z.infolist()), ["b.txt", "b.txt"])
         code, out = self.verify(index)
@@ -193,7 +182,7 @@ class VerifyTest(unittest.TestCase):
         english = self.session.copy_program(os.environ["BV_E2E_APP"], "cli-eng")
         shutil.copy2(os.environ["BV_E2E_APP_ENG"], os.path.join(os.path.dirname(english), "Brimvault.ENG"))
         # On this French Windows the module speaks only when the settings choose English.
-        write(os.path.join(os.path.dirname(english), "Brimvault.ini"), b"[Main]\r\ncbLanguage.ItemIndex=2\r\n")
+        e2e.write_file(os.path.join(os.path.dirname(english), "Brimvault.ini"), b"[Main]\r\ncbLanguage.ItemIndex=2\r\n")
         for exe, why in ((self.exe, "1 fichiers dans l'archive au lieu de 2"),
                          (english, "1 files in the archive instead of 2")):
             with self.subTest(program=exe):
@@ -202,17 +191,17 @@ class VerifyTest(unittest.TestCase):
                 self.assertEqual(out.split("\n")[0], f"{e2e.windows_path(archive_path)}: {why}")
         # A log written before the count had a form of its own: its folder lines, in either language.
         log_path = os.path.join(dest, stem + ".log")
-        kept_log = read(log_path)
+        kept_log = e2e.read_file(log_path)
         source = e2e.windows_path(os.path.join(self.session.work_dir, "jeu-compte", "deux")) + "\\"
         for line in (f'Dossier "{source}": 2 fichiers, 40000 octets avant compression, 9000 octets après, 00 H 00 Min 00 Sec',
                      f'Folder "{source}": 2 files, 40000 bytes before compression, 9000 bytes after, 00 H 00 Min 00 Sec'):
             for exe in (self.exe, english):
                 with self.subTest(old_log=line[:6], program=exe):
-                    write(log_path, ("\ufeff" + line + "\r\n").encode("utf-8"))
+                    e2e.write_file(log_path, ("\ufeff" + line + "\r\n").encode("utf-8"))
                     code, out = self.verify(index, exe)
                     self.assertEqual(code, 2, out)
                     self.assertTrue(out.startswith(e2e.windows_path(archive_path) + ": 1 "), out)
-        write(log_path, kept_log)
+        e2e.write_file(log_path, kept_log)
 
     def test_an_index_that_names_no_set_or_files_elsewhere_is_refused(self):
         dest, stem = self.make_set("index")
@@ -234,7 +223,7 @@ class VerifyTest(unittest.TestCase):
         for name, data, why in cases:
             with self.subTest(index=name):
                 path = os.path.join(other, name)
-                write(path, data)
+                e2e.write_file(path, data)
                 named = e2e.windows_path(path)
                 code, out = self.run_program("/verify", named, "/quiet")
                 self.assertEqual((code, out), (2, f"{named}: {why}\nSauvegarde endommagée: {named}\n"))
@@ -299,7 +288,7 @@ class VerifyTest(unittest.TestCase):
                 with z.open(f"bloc{i:02}.bin", "w", force_zip64=True) as member:
                     for _ in range(256):
                         member.write(zero)
-        write(os.path.join(work, stem + ".ini"),
+        e2e.write_file(os.path.join(work, stem + ".ini"),
               (f"[Dirs]\r\n{stem}0=C:\\nulle part\\\r\n\r\n"
                "[General]\r\nName=Longue\r\nDate=02/03/2026 11:00:00\r\n\r\n").encode("cp1252"))
         archive = e2e.windows_path(os.path.join(work, stem + "0.zip"))
