@@ -53,7 +53,12 @@ def sample_data(session):
 def settings_text(folders, language):
     lines = ["[Main\\lbDirForSave.Items]", f"Count={len(folders)}"]
     lines += [f"Item{i}={f}" for i, f in enumerate(folders)]
+    # The patterns a first start offers, and keeping the last ten sets.
+    patterns = ["Thumbs.db", "~$*", "*.tmp", "\\$RECYCLE.BIN\\", "\\System Volume Information\\"]
+    lines += ["", "[Main\\lbExcludeForSave.Items]", f"Count={len(patterns)}"]
+    lines += [f"Item{i}={p}" for i, p in enumerate(patterns)]
     lines += ["", "[Main\\lbKeyForSave.Items]", "Count=1", f"Item0={KEY}", "", "[Main]",
+              "rbKeepSome.Checked=TRUE", "seKeepLast.Value=10",
               "eDirDestinationSave.Text=C:\\Sauvegardes\\", "eDirWhereSave.Text=C:\\Sauvegardes\\",
               "eNameForSave.Text=Documents", "cbCheckUpdate.Checked=FALSE", "PageControl.TabIndex=0",
               f"cbLanguage.ItemIndex={language}", ""]
