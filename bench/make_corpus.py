@@ -57,8 +57,11 @@ def write(path, data):
 
 
 def copy_tree_files(src_root, dst_root, limit, rng, pick=None):
-    """Copies regular files of src_root (no links) until `limit` bytes are copied."""
+    """Copies regular files of src_root (no links) until `limit` bytes are copied. Of names that
+    differ only in case the first is kept: a folder on Windows holds only one of them, and an
+    archive with both is not sound."""
     total = 0
+    taken = set()
     for folder, dirs, files in os.walk(src_root):
         dirs.sort()
         for name in sorted(files):
@@ -71,6 +74,9 @@ def copy_tree_files(src_root, dst_root, limit, rng, pick=None):
             if size == 0 or size > 40 * MB:
                 continue
             dst = os.path.join(dst_root, os.path.relpath(src, src_root))
+            if dst.lower() in taken:
+                continue
+            taken.add(dst.lower())
             os.makedirs(os.path.dirname(dst), exist_ok=True)
             shutil.copyfile(src, dst)
             total += size

@@ -19,7 +19,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import brimvault_e2e as e2e  # noqa: E402
-from test_restore import OPTION_BOXES, read, reg_file, write  # noqa: E402
+from test_restore import OPTION_BOXES, read, reg_file  # noqa: E402
 
 TAG = f"rs{os.getpid()}"
 KEY = r"HKEY_CURRENT_USER\Software\BrimvaultE2E\Safety" + "\\" + TAG
@@ -53,26 +53,26 @@ class RestoreSafetyTest(unittest.TestCase):
         stem = f"{TAG}Docs-0000000001"
         saved = {"a.txt": "original a", os.path.join("sous", "b.txt"): "original b"}
         for name, text in saved.items():
-            write(os.path.join(docs, name), text)
+            e2e.write_file(os.path.join(docs, name), text)
         # The set: the folder's archive (without its own backups), the key's export, the index.
         os.makedirs(backups)
         with zipfile.ZipFile(os.path.join(backups, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED) as z:
             for name, text in saved.items():
                 z.writestr(name.replace(os.sep, "/"), text)
-        write(os.path.join(backups, stem + "0.reg"), reg_file(KEY, [("A", "un")]))
-        write(os.path.join(backups, stem + ".ini"),
+        e2e.write_file(os.path.join(backups, stem + "0.reg"), reg_file(KEY, [("A", "un")]))
+        e2e.write_file(os.path.join(backups, stem + ".ini"),
               ("[Dirs]\r\n"
                f"{stem}0={e2e.windows_path(docs)}\\\r\n"
                "\r\n[Keys]\r\n"
                f"{stem}0={KEY}\r\n"
                "\r\n[General]\r\nName=Documents\r\nDate=03/03/2026 10:00:00\r\n\r\n").encode("cp1252"))
         # Another set stored beside it.
-        write(os.path.join(backups, "Autre-0000000002.ini"),
+        e2e.write_file(os.path.join(backups, "Autre-0000000002.ini"),
               "[Dirs]\r\n\r\n[General]\r\nName=Autre\r\nDate=03/03/2026 11:00:00\r\n\r\n")
-        write(os.path.join(backups, "Autre-00000000020.zip"), b"PK\x05\x06" + bytes(18))
+        e2e.write_file(os.path.join(backups, "Autre-00000000020.zip"), b"PK\x05\x06" + bytes(18))
         # Since the backup: a file changed, one added; the key changed.
-        write(os.path.join(docs, "a.txt"), "changé a")
-        write(os.path.join(docs, "nouveau.txt"), "nouveau")
+        e2e.write_file(os.path.join(docs, "a.txt"), "changé a")
+        e2e.write_file(os.path.join(docs, "nouveau.txt"), "nouveau")
         self.session.wine("reg", "delete", KEY, "/f")
         self.assertEqual(self.session.wine("reg", "add", KEY, "/v", "A", "/t", "REG_SZ", "/d", "deux", "/f").returncode, 0)
         self.assertEqual(self.session.wine("reg", "add", KEY, "/v", "Extra", "/t", "REG_SZ", "/d", "x", "/f").returncode, 0)
@@ -128,7 +128,7 @@ class RestoreSafetyTest(unittest.TestCase):
         with zipfile.ZipFile(os.path.join(backups, stem + "0.zip"), "w", zipfile.ZIP_DEFLATED) as z:
             for name, text in saved.items():
                 z.writestr(name.replace(os.sep, "/"), text)
-        write(os.path.join(backups, stem + ".ini"),
+        e2e.write_file(os.path.join(backups, stem + ".ini"),
               ("[Dirs]\r\n"
                f"{stem}0={e2e.windows_path(work)}\\\r\n"
                "\r\n[Keys]\r\n"
@@ -141,8 +141,8 @@ class RestoreSafetyTest(unittest.TestCase):
         for spelling in (stem + ".ini", ".\\" + stem + ".ini", "..\\Backups\\" + stem + ".ini"):
             with self.subTest(index=spelling):
                 # Since the backup: a file changed, one added, one gone.
-                write(os.path.join(work, "a.txt"), "changé a")
-                write(os.path.join(work, "nouveau.txt"), "nouveau")
+                e2e.write_file(os.path.join(work, "a.txt"), "changé a")
+                e2e.write_file(os.path.join(work, "nouveau.txt"), "nouveau")
                 if os.path.exists(os.path.join(work, "sous", "b.txt")):
                     os.remove(os.path.join(work, "sous", "b.txt"))
                 with open(output, "wb") as f:
@@ -163,8 +163,8 @@ class RestoreSafetyTest(unittest.TestCase):
 
     def test_restore_that_cannot_fit_leaves_the_drive_as_it_was(self):
         drive = e2e.map_small_drive(self, self.session, "petit-disque", size="3m")
-        write(os.path.join(drive, "déjà là.txt"), "déjà là")
-        write(os.path.join(drive, "Grand", "ancien.txt"), "ancien")
+        e2e.write_file(os.path.join(drive, "déjà là.txt"), "déjà là")
+        e2e.write_file(os.path.join(drive, "Grand", "ancien.txt"), "ancien")
         backups = os.path.join(self.session.work_dir, "Sauvegardes-Q")
         stem = f"{TAG}Q-0000000003"
         os.makedirs(backups)
@@ -174,7 +174,7 @@ class RestoreSafetyTest(unittest.TestCase):
             z.writestr("petit.txt", "petit")
         with zipfile.ZipFile(os.path.join(backups, stem + "1.zip"), "w", zipfile.ZIP_DEFLATED) as z:
             z.writestr("petit.txt", "tient")
-        write(os.path.join(backups, stem + ".ini"),
+        e2e.write_file(os.path.join(backups, stem + ".ini"),
               ("[Dirs]\r\n"
                f"{stem}0=Q:\\Grand\\\r\n"
                f"{stem}1=Q:\\Petit\\\r\n"

@@ -78,9 +78,14 @@ std::string SelectedLine(HWND browser) {
     return Narrow(text);
 }
 
-// The browser moves to its start folder while it opens; give it time to arrive there.
-void WaitForSelection(HWND browser, const std::string& line) {
-    for (int i = 0; i < 1000 && SelectedLine(browser) != line; ++i) Sleep(10);
+// The browser moves to its start folder while it opens; give it time to arrive there. False
+// when it never does (Wine's browser now and then stays on the desktop, whatever it was asked).
+bool WaitForSelection(HWND browser, const std::string& line) {
+    for (int i = 0; i < 1000; ++i) {
+        if (SelectedLine(browser) == line) return true;
+        Sleep(10);
+    }
+    return false;
 }
 
 // Opens the browser for real: confirming takes the start folder, cancelling changes nothing.
@@ -99,22 +104,29 @@ TEST(PickFolder, ConfirmTakesTheFolderAndCancelKeepsTheText) {
     } runs[] = {{IDOK, PickFolderOptions::Plain}, {IDCANCEL, PickFolderOptions::NewFolderAndEdit}};
     for (const auto& run : runs) {
         const int button = run.button;
-        SetWindowTextW(edit, Widen(start).c_str());
-        std::atomic<bool> seen{false};
-        std::thread presser([&] {
-            for (int i = 0; i < 3000 && !seen; ++i) {
-                if (HWND browser = FindBrowser(owner)) {
-                    WaitForSelection(browser, "Depart");
-                    seen = true;
-                    if (button == IDCANCEL) SetWindowTextW(edit, L"changed while open");  // must survive cancel
-                    PostMessageW(browser, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(GetDlgItem(browser, button)));
+        std::atomic<bool> seen{false}, arrived{false};
+        bool chosen = false;
+        // A browser that never reaches its start folder is cancelled and opened again.
+        for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+            SetWindowTextW(edit, Widen(start).c_str());
+            seen = false;
+            std::thread presser([&] {
+                for (int i = 0; i < 3000 && !seen; ++i) {
+                    if (HWND browser = FindBrowser(owner)) {
+                        arrived = WaitForSelection(browser, "Depart");
+                        seen = true;
+                        const int press = arrived ? button : IDCANCEL;
+                        if (arrived && button == IDCANCEL) SetWindowTextW(edit, L"changed while open");  // must survive cancel
+                        PostMessageW(browser, WM_COMMAND, MAKEWPARAM(press, BN_CLICKED), LPARAM(GetDlgItem(browser, press)));
+                    }
+                    Sleep(10);
                 }
-                Sleep(10);
-            }
-        });
-        bool chosen = PickFolder("Choisissez un dossier à sauvegarder", edit, run.options);
-        presser.join();
-        ASSERT_TRUE(seen) << "the browser did not open";
+            });
+            chosen = PickFolder("Choisissez un dossier à sauvegarder", edit, run.options);
+            presser.join();
+            ASSERT_TRUE(seen) << "the browser did not open";
+        }
+        ASSERT_TRUE(arrived) << "the browser never showed its start folder";
         if (button == IDOK) {
             EXPECT_TRUE(chosen);
             EXPECT_EQ(WindowText(edit), start);
