@@ -30,6 +30,7 @@ import subprocess
 import sys
 import threading
 import time
+import zipfile
 
 WINE_ENV = {
     "WINEDEBUG": "-all",
@@ -112,6 +113,22 @@ def write_file(path, data):
 def read_file(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def flip_inside_data(archive, entry=0):
+    """Flips one byte in the middle of an entry's compressed data (the entry by its index or its
+    name); the archive's directory stays whole."""
+    with zipfile.ZipFile(archive) as z:
+        info = z.infolist()[entry] if isinstance(entry, int) else z.getinfo(entry)
+    with open(archive, "r+b") as f:
+        f.seek(info.header_offset + 26)
+        header = f.read(4)
+        at = (info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
+              + info.compress_size // 2)
+        f.seek(at)
+        byte = f.read(1)
+        f.seek(at)
+        f.write(bytes([byte[0] ^ 0x55]))
 
 
 def settings_file(path, folders, keys=None, name=None, dest=None, patterns=None, extra=()):

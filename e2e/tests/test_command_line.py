@@ -23,20 +23,6 @@ KEY = KEY_ROOT + r"\Réglages"
 TEMPORARY = re.compile(r".*\.(part|tmp)$")
 
 
-def flip_inside_data(archive, entry_index=0):
-    """Flips one byte in the middle of an entry's compressed data; the archive's directory stays whole."""
-    with zipfile.ZipFile(archive) as z:
-        info = z.infolist()[entry_index]
-    with open(archive, "r+b") as f:
-        f.seek(info.header_offset + 26)
-        header = f.read(4)
-        start = info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
-        f.seek(start + info.compress_size // 2)
-        byte = f.read(1)
-        f.seek(start + info.compress_size // 2)
-        f.write(bytes([byte[0] ^ 0x55]))
-
-
 class CommandLineTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -177,7 +163,7 @@ class CommandLineTest(unittest.TestCase):
         key = KEY_ROOT + r"\Abîmé"
         folder, dest, index = self.make_set(work, key)
         archive = index[:-4] + "0.zip"
-        flip_inside_data(archive)
+        e2e.flip_inside_data(archive)
         shutil.rmtree(folder)
         self.wine("reg", "delete", key, "/f")
         code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")

@@ -316,16 +316,7 @@ class PickedRestoreTest(unittest.TestCase):
             z.writestr("Projets/../../évadé.txt", "dehors")
             z.writestr("Projets/plan.txt", "plan endommagé " * 100)
             z.writestr("Projets/bon.txt", "bon")
-        with zipfile.ZipFile(archive) as z:
-            info = z.getinfo("Projets/plan.txt")
-        with open(archive, "r+b") as f:
-            f.seek(info.header_offset + 26)
-            header = f.read(4)
-            start = info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
-            f.seek(start + info.compress_size // 2)
-            byte = f.read(1)
-            f.seek(start + info.compress_size // 2)
-            f.write(bytes([byte[0] ^ 0x55]))
+        e2e.flip_inside_data(archive, "Projets/plan.txt")
         plan = os.path.join(folder, "Projets", "plan.txt")
         for answer in ("replace", "keep"):
             code, out = self.run_program("/restore", e2e.windows_path(index), "/only", saved + "\\Projets\\",

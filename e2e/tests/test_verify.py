@@ -21,21 +21,6 @@ KEY_ROOT = r"HKEY_CURRENT_USER\Software\BrimvaultE2EVerify"
 SOUND = "Sauvegarde vérifiée: aucune erreur"
 
 
-def flip_inside_data(archive):
-    """Flips one byte in the middle of the first entry's compressed data."""
-    with zipfile.ZipFile(archive) as z:
-        info = z.infolist()[0]
-    with open(archive, "r+b") as f:
-        f.seek(info.header_offset + 26)
-        header = f.read(4)
-        at = (info.header_offset + 30 + int.from_bytes(header[:2], "little") + int.from_bytes(header[2:], "little")
-              + info.compress_size // 2)
-        f.seek(at)
-        byte = f.read(1)
-        f.seek(at)
-        f.write(bytes([byte[0] ^ 0x55]))
-
-
 def truncate(archive):
     data = e2e.read_file(archive)
     e2e.write_file(archive, data[: len(data) * 2 // 3])
@@ -108,7 +93,7 @@ class VerifyTest(unittest.TestCase):
         self.assertIn("\r\nVérification après création: 00 H 00 Min ", log)
 
         cases = [
-            (stem + "0.zip", flip_inside_data, 'le fichier "long.txt" est endommagé'),
+            (stem + "0.zip", e2e.flip_inside_data, 'le fichier "long.txt" est endommagé'),
             (stem + "1.zip", truncate, "archive illisible ou tronquée"),
             (stem + "0.reg", os.remove, "export introuvable"),
             (stem + "1.reg", edit_export, 'ligne mal formée: "Valeur"=deux'),
@@ -252,7 +237,7 @@ class VerifyTest(unittest.TestCase):
         self.assertEqual((box.caption, box.text), ("Information", SOUND))
         box.press("ok")
 
-        flip_inside_data(os.path.join(dest, stem + "0.zip"))
+        e2e.flip_inside_data(os.path.join(dest, stem + "0.zip"))
         os.remove(os.path.join(dest, stem + "0.reg"))
         # The popup line's command (the line itself is checked in the window's own tests: the
         # driver cannot read another program's menu lines here, nor rely on where the pointer is).
