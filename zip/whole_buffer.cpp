@@ -1,7 +1,10 @@
 #include "whole_buffer.h"
 
+#include "piece_join.h"
+
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
@@ -21,25 +24,50 @@ std::uint32_t Crc32(std::uint32_t crc, const void* data, std::size_t size) {
     return libdeflate_crc32(crc, data, size);
 }
 
-int WholeBufferLevel(int level) { return level >= 9 ? 9 : level; }
-
-WholeDeflater::WholeDeflater(int level) : compressor_(libdeflate_alloc_compressor(WholeBufferLevel(level))) {
-    if (!compressor_) throw std::bad_alloc();
+std::size_t PieceSize() {
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(WholeBufferBound() / 4, 4096, 2u << 20));
 }
 
-WholeDeflater::~WholeDeflater() { libdeflate_free_compressor(compressor_); }
+int WholeBufferLevel(int level) { return std::clamp(level, 1, 7); }
 
-bool WholeDeflater::compress(const unsigned char* data, std::size_t size, std::vector<unsigned char>& out) {
+WholeDeflater::WholeDeflater(int level)
+    : compressor_(libdeflate_alloc_compressor(WholeBufferLevel(level))), probe_(libdeflate_alloc_compressor(1)) {
+    if (!compressor_ || !probe_) {
+        libdeflate_free_compressor(compressor_);
+        libdeflate_free_compressor(probe_);
+        throw std::bad_alloc();
+    }
+}
+
+WholeDeflater::~WholeDeflater() {
+    libdeflate_free_compressor(compressor_);
+    libdeflate_free_compressor(probe_);
+}
+
+bool WholeDeflater::compress(const unsigned char* data, std::size_t size, ByteBuffer& out) {
     out.clear();
     if (size <= 1) return false;
-    if (scratchSize_ < size) {
-        scratch_.reset(new unsigned char[size]);  // not filled: untouched pages cost no memory
-        scratchSize_ = size;
-    }
-    // Room for one byte less than the input: the library gives up (returns 0) when it needs more.
-    std::size_t produced = libdeflate_deflate_compress(compressor_, data, size, scratch_.get(), size - 1);
-    out.assign(scratch_.get(), scratch_.get() + produced);
-    return produced > 0;
+    // Room for one byte less than the input: the library gives up (returns 0) when it needs
+    // more. The room is never filled beforehand, so only the pages written cost memory.
+    out.resize(size - 1);
+    out.resize(libdeflate_deflate_compress(compressor_, data, size, out.data(), out.size()));
+    return !out.empty();
+}
+
+bool WholeDeflater::compressPiece(const unsigned char* data, std::size_t size, bool last, ByteBuffer& out) {
+    if (!compress(data, size, out)) return false;
+    if (last || LeaveStreamOpen(out)) return true;
+    out.clear();
+    return false;
+}
+
+bool WholeDeflater::looksIncompressible(const unsigned char* data, std::size_t size) {
+    constexpr std::size_t kSample = 16384;
+    if (size < 2 * kSample) return false;
+    // From the middle: file headers are often more regular than the body.
+    const unsigned char* sample = data + (size - kSample) / 2;
+    unsigned char out[kSample - kSample / 64];
+    return libdeflate_deflate_compress(probe_, sample, kSample, out, sizeof out) == 0;
 }
 
 WholeInflater::WholeInflater() : decompressor_(libdeflate_alloc_decompressor()) {

@@ -2,13 +2,13 @@
 //
 // Threads: a reader fills pieces from the files in tree order, workers compute CRCs and
 // deflate the pieces, and the writer (the job thread) puts the results into the archive in
-// their original order. A file up to WholeBufferBound() is one piece, deflated whole by
-// libdeflate; a larger one is cut into pieces of kChunkSize bytes deflated by zlib and joined
-// into one stream. Only a bounded number of pieces and bytes is in flight, so memory does not
-// grow with file size. The calling thread runs the callbacks.
-#include "chunk_deflate.h"
+// their original order. A file up to WholeBufferBound() is one piece, deflated whole; a
+// larger one is cut into pieces of PieceSize() bytes, deflated each on its own and joined into
+// one stream. Only a bounded number of pieces and bytes is in flight, so memory does not grow
+// with file size. The calling thread runs the callbacks.
 #include "file_system.h"
 #include "output_buffer.h"
+#include "piece_join.h"
 #include "pump_loop.h"
 #include "tree_walk.h"
 #include "whole_buffer.h"
@@ -32,13 +32,13 @@ namespace {
 
 using namespace format;
 
-constexpr std::size_t kChunkSize = 256 * 1024;
 // Bytes read and not yet written that the reader may hold at once (at least one piece).
 constexpr std::uint64_t kBytesInFlight = 16ull << 20;
 // Files from this size on get ZIP64 fields in their local header from the start, since
 // their sizes may pass 4 GiB (compressed data can be slightly larger than the input).
 constexpr std::uint64_t kZip64LocalFrom = 0xF0000000ull;
-constexpr std::uint64_t kProgressPerFile = 4096;  // so that empty files move the bar too
+constexpr std::uint64_t kProgressPerFile = 4096;
+constexpr std::size_t kStoredWholeUpTo = 256 * 1024;  // so that empty files move the bar too
 
 struct SourceFile {
     std::string path;
@@ -50,15 +50,13 @@ struct SourceFile {
     bool zip64Local = false;
 };
 
-using Bytes = std::vector<unsigned char>;
+using Bytes = ByteBuffer;
 
 struct Chunk {
     std::size_t file = 0;
     std::shared_ptr<const Bytes> data;
-    std::shared_ptr<const Bytes> previous;  // piece before this one: the deflate dictionary
     bool first = false;
     bool last = false;
-    bool whole = false;  // the whole file in one piece, deflated by libdeflate
     bool abort = false;  // read error: the entry is dropped
     // Results of the worker.
     bool done = false;
@@ -257,7 +255,7 @@ private:
     void readFile(std::size_t index);
     void submit(std::shared_ptr<Chunk> chunk);
     void work();
-    void compress(Chunk& chunk, ChunkDeflater* deflater, WholeDeflater* wholeDeflater);
+    void compress(Chunk& chunk, WholeDeflater* deflater);
     void writeAll();
     bool writeChunk(Chunk& chunk);
     void fail(const std::string& why);
@@ -326,9 +324,7 @@ void ArchiveJob::readFile(std::size_t index) {
     std::uint64_t remaining = source.size;
     if (std::uint64_t now = 0; file.size(now)) remaining = now;
     if (remaining >= kZip64LocalFrom) files[index].zip64Local = true;  // read by the writer after submit
-    std::shared_ptr<const Bytes> previous;
-    const bool whole = remaining <= WholeBufferBound();
-    const std::uint64_t pieceSize = whole ? remaining : kChunkSize;
+    const std::uint64_t pieceSize = remaining <= WholeBufferBound() ? remaining : PieceSize();
     auto readPiece = [&](std::shared_ptr<Bytes>& piece) -> bool {
         std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(pieceSize, remaining));
         piece = std::make_shared<Bytes>(capacity);
@@ -361,14 +357,11 @@ void ArchiveJob::readFile(std::size_t index) {
         bool last = !mayHaveMore || next->empty();
         auto chunk = std::make_shared<Chunk>();
         chunk->file = index;
-        chunk->data = current;
-        chunk->previous = previous;
+        chunk->data = std::move(current);
         chunk->first = first;
         chunk->last = last;
-        chunk->whole = whole;
         submit(chunk);
         if (last) return;
-        previous = current;
         current = std::move(next);
         first = false;
     }
@@ -382,47 +375,28 @@ void ArchiveJob::readAll() {
     resultReady_.notify_all();
 }
 
-void ArchiveJob::compress(Chunk& chunk, ChunkDeflater* deflater, WholeDeflater* wholeDeflater) {
+void ArchiveJob::compress(Chunk& chunk, WholeDeflater* deflater) {
     const Bytes& data = *chunk.data;
     chunk.crc = Crc32(0, data.data(), data.size());
     if (files[chunk.file].store || !deflater) return;
-    if (chunk.whole) {
-        if (!deflater->looksIncompressible(data.data(), data.size()) &&
-            wholeDeflater->compress(data.data(), data.size(), chunk.out))
-            return;
-        // As in pieces: a file of one piece that does not shrink is stored, a larger one
-        // becomes stored blocks of a deflate entry.
-        if (data.size() <= kChunkSize) {
-            chunk.storedWhole = true;
-        } else {
-            chunk.out.reserve(data.size() + (data.size() / 65535 + 1) * 5);
-            AppendStoredBlocks(data.data(), data.size(), true, chunk.out);
-        }
+    if (!deflater->looksIncompressible(data.data(), data.size()) &&
+        deflater->compressPiece(data.data(), data.size(), chunk.last, chunk.out))
+        return;
+    // Data that does not shrink: a small file read whole is stored; a larger one, or a piece of
+    // a file read in pieces, becomes stored blocks of a deflate entry.
+    chunk.out.clear();
+    if (chunk.first && chunk.last && data.size() <= kStoredWholeUpTo) {
+        chunk.storedWhole = true;
+        chunk.out.shrink_to_fit();
         return;
     }
-    ChunkSource source;
-    source.data = data.data();
-    source.size = data.size();
-    if (chunk.previous) {
-        source.dictionary = chunk.previous->data();
-        source.dictionarySize = chunk.previous->size();
-    }
-    source.last = chunk.last;
-    deflater->compress(source, chunk.out);
-    if (chunk.first && chunk.last && chunk.out.size() >= data.size()) {
-        chunk.storedWhole = true;
-        chunk.out.clear();
-        chunk.out.shrink_to_fit();
-    }
+    chunk.out.reserve(data.size() + (data.size() / 65535 + 1) * 5);
+    AppendStoredBlocks(data.data(), data.size(), chunk.last, chunk.out);
 }
 
 void ArchiveJob::work() {
-    std::unique_ptr<ChunkDeflater> deflater;
-    std::unique_ptr<WholeDeflater> wholeDeflater;
-    if (level_ > 0) {
-        deflater = std::make_unique<ChunkDeflater>(level_);
-        wholeDeflater = std::make_unique<WholeDeflater>(level_);
-    }
+    std::unique_ptr<WholeDeflater> deflater;
+    if (level_ > 0) deflater = std::make_unique<WholeDeflater>(level_);
     for (;;) {
         std::shared_ptr<Chunk> chunk;
         {
@@ -432,7 +406,7 @@ void ArchiveJob::work() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (!chunk->abort) compress(*chunk, deflater.get(), wholeDeflater.get());
+        if (!chunk->abort) compress(*chunk, deflater.get());
         std::lock_guard lock(mutex_);
         chunk->done = true;
         resultReady_.notify_all();

@@ -1,6 +1,6 @@
 // Linked into every zip test program: BV_ZIP_WHOLE_BUFFER_BOUND=<bytes> in the environment
 // sets the engine's whole-buffer bound before the tests run, so the same tests work the
-// piecewise (zlib) path with small files (each test is registered a second time with it).
+// piecewise path with small files (each test is registered a second time with it).
 #include "whole_buffer.h"
 
 #include <cstdlib>

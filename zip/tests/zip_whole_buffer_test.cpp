@@ -97,7 +97,7 @@ TEST_F(WholeBuffer, FilesAroundTheBoundComeBackFromEitherPathAtEveryLevel) {
 TEST_F(WholeBuffer, LowerLevelsAreLargerAndLevelNineIsSmallest) {
     std::string text = TextBytes(kBound, 3);
     auto size = [&](int level) {
-        std::vector<unsigned char> out;
+        ByteBuffer out;
         WholeDeflater deflater(level);
         EXPECT_TRUE(deflater.compress(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out));
         EXPECT_EQ(InflateWithZlib(std::string(out.begin(), out.end()), text.size()), text);
@@ -110,7 +110,7 @@ TEST_F(WholeBuffer, LowerLevelsAreLargerAndLevelNineIsSmallest) {
 
 TEST_F(WholeBuffer, DataThatDoesNotShrinkIsRefused) {
     std::string noise = RandomBytes(10000, 5);
-    std::vector<unsigned char> out{1, 2, 3};
+    ByteBuffer out{1, 2, 3};
     WholeDeflater deflater(9);
     EXPECT_FALSE(deflater.compress(reinterpret_cast<const unsigned char*>(noise.data()), noise.size(), out));
     EXPECT_TRUE(out.empty());
@@ -118,7 +118,7 @@ TEST_F(WholeBuffer, DataThatDoesNotShrinkIsRefused) {
 
 TEST_F(WholeBuffer, InflatesOnlyToTheExactSizeAndRefusesDamage) {
     std::string text = TextBytes(20000, 4);
-    std::vector<unsigned char> deflated;
+    ByteBuffer deflated;
     WholeDeflater deflater(6);
     ASSERT_TRUE(deflater.compress(reinterpret_cast<const unsigned char*>(text.data()), text.size(), deflated));
     WholeInflater inflater;
@@ -128,7 +128,7 @@ TEST_F(WholeBuffer, InflatesOnlyToTheExactSizeAndRefusesDamage) {
     EXPECT_FALSE(inflater.inflateExact(deflated.data(), deflated.size(), out.data(), text.size() - 1));
     EXPECT_FALSE(inflater.inflateExact(deflated.data(), deflated.size(), out.data(), text.size() + 1));
     EXPECT_FALSE(inflater.inflateExact(deflated.data(), deflated.size() / 2, out.data(), text.size()));
-    std::vector<unsigned char> damaged = deflated;
+    ByteBuffer damaged = deflated;
     damaged[0] ^= 0x06;  // the first block's type becomes the reserved one
     EXPECT_FALSE(inflater.inflateExact(damaged.data(), damaged.size(), out.data(), text.size()));
 }
