@@ -10,7 +10,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace bv::zip {
@@ -52,12 +60,12 @@ const DirectoryEntry* RepeatedEntry(const std::vector<DirectoryEntry>& entries) 
     return nullptr;
 }
 
+// Reads the data of one entry after another through its own read window.
 class Reader {
 public:
-    Reader(ReadWindow& archive, const std::function<bool()>& cancelled, const std::function<void(int)>& progress,
-           std::uint64_t total)
-        : archive_(archive), cancelled_(cancelled), progress_(progress), total_(std::max<std::uint64_t>(total, 1)),
-          input_(kBlock), output_(kBlock) {}
+    // `cancelled` is polled between blocks; `advance` gets the compressed bytes read.
+    Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance)
+        : archive_(archive), cancelled_(std::move(cancelled)), advance_(std::move(advance)), input_(kBlock), output_(kBlock) {}
 
     DataCheck check(const DirectoryEntry& entry) {
         std::uint64_t offset = 0;
@@ -75,22 +83,22 @@ public:
             if (!archive_.readAt(offset, input_.data(), n)) return false;
             offset += n;
             remaining -= n;
-            advance(n);
+            advance_(n);
             return true;
         };
         if (entry.method == format::kMethodStored) {
             if (entry.compressedSize != entry.size) return DataCheck::Damaged;
             while (remaining > 0) {
-                if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+                if (cancelled_()) return DataCheck::Cancelled;
                 std::size_t n = 0;
                 if (!readBlock(n) || !take(input_.data(), n)) return DataCheck::Damaged;
             }
         } else if (InflatedWhole(entry.size, entry.compressedSize)) {
-            if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+            if (cancelled_()) return DataCheck::Cancelled;
             wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
             wholeOutput_.resize(static_cast<std::size_t>(entry.size));
             if (!archive_.readAt(offset, wholeInput_.data(), wholeInput_.size())) return DataCheck::Damaged;
-            advance(entry.compressedSize);
+            advance_(entry.compressedSize);
             if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
                                              wholeOutput_.size()) ||
                 !take(wholeOutput_.data(), wholeOutput_.size()))
@@ -101,7 +109,7 @@ public:
             z_stream& stream = inflater.stream();
             int rc = Z_OK;
             while (rc != Z_STREAM_END) {
-                if (cancelled_ && cancelled_()) return DataCheck::Cancelled;
+                if (cancelled_()) return DataCheck::Cancelled;
                 // With all the data read, inflate may still hold output for the next calls.
                 if (stream.avail_in == 0 && remaining > 0) {
                     std::size_t n = 0;
@@ -116,28 +124,96 @@ public:
                 if (rc != Z_OK && rc != Z_STREAM_END) return DataCheck::Damaged;
                 if (!take(output_.data(), output_.size() - stream.avail_out)) return DataCheck::Damaged;
             }
-            advance(remaining);
+            advance_(remaining);
         }
         return produced == entry.size && crc == entry.crc ? DataCheck::Sound : DataCheck::Damaged;
     }
 
 private:
-    void advance(std::uint64_t n) {
-        done_ += n;
-        int percent = static_cast<int>(std::min<std::uint64_t>(100, done_ * 100 / total_));
-        if (percent != lastPercent_ && progress_) progress_(percent);
-        lastPercent_ = percent;
-    }
-
     ReadWindow& archive_;
-    const std::function<bool()>& cancelled_;
-    const std::function<void(int)>& progress_;
-    std::uint64_t total_, done_ = 0;
-    int lastPercent_ = -1;
+    std::function<bool()> cancelled_;
+    std::function<void(std::uint64_t)> advance_;
     std::vector<unsigned char> input_, output_;
     WholeInflater wholeInflater_;
-    std::vector<unsigned char> wholeInput_, wholeOutput_;  // entries inflated as one buffer
+    ByteBuffer wholeInput_, wholeOutput_;  // entries inflated as one buffer
 };
+
+// The whole archive's fault, or None; `cancelled` when the check stopped before its end.
+ArchiveFault CheckEntry(const DirectoryEntry& entry, Reader& reader, bool& cancelled) {
+    bool isFolder = !entry.name.empty() && entry.name.back() == '/';
+    std::string_view name(entry.name);
+    if (isFolder) name.remove_suffix(1);
+    if (!SafeRelativePath(name)) return ArchiveFault::EntryRefused;
+    if (isFolder) return ArchiveFault::None;
+    if ((entry.flags & format::kFlagEncrypted) ||
+        (entry.method != format::kMethodStored && entry.method != format::kMethodDeflated))
+        return ArchiveFault::EntryUnsupported;
+    DataCheck data = reader.check(entry);
+    cancelled = data == DataCheck::Cancelled;
+    return data == DataCheck::Damaged ? ArchiveFault::EntryDamaged : ArchiveFault::None;
+}
+
+// Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
+constexpr std::uint64_t kRunBytes = 1 << 20;
+constexpr std::size_t kRunEntries = 64;
+constexpr unsigned kMaxThreads = 8;
+// Below this much data one thread does it all: starting others would cost more than they save.
+constexpr std::uint64_t kOneThreadUpTo = 1 << 20;
+constexpr std::size_t kNoFault = SIZE_MAX;
+
+// What the threads of one check share.
+struct Shared {
+    const std::vector<DirectoryEntry>& entries;
+    std::vector<std::size_t> runs;          // first entry of each run, then the number of entries
+    std::atomic<std::size_t> nextRun{0};
+    std::atomic<std::size_t> firstFault{kNoFault};  // the lowest entry found bad so far
+    std::atomic<bool> stop{false};          // cancelled, or a thread failed
+    std::atomic<std::uint64_t> done{0};     // compressed bytes read
+};
+
+std::vector<std::size_t> RunsOf(const std::vector<DirectoryEntry>& entries) {
+    std::vector<std::size_t> runs;
+    std::uint64_t bytes = kRunBytes;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (bytes >= kRunBytes || i - runs.back() >= kRunEntries) {
+            runs.push_back(i);
+            bytes = 0;
+        }
+        bytes += entries[i].compressedSize;
+    }
+    runs.push_back(entries.size());
+    return runs;
+}
+
+// One thread's share: runs of entries until there are none left, or none before a fault found.
+struct Finding {
+    std::size_t entry = kNoFault;
+    ArchiveFault fault = ArchiveFault::None;
+};
+
+Finding CheckRuns(Shared& shared, Reader& reader) {
+    Finding finding;
+    for (;;) {
+        std::size_t run = shared.nextRun.fetch_add(1);
+        if (run + 1 >= shared.runs.size()) return finding;
+        for (std::size_t i = shared.runs[run]; i < shared.runs[run + 1]; ++i) {
+            // Entries after a bad one no longer matter: the first bad one is the answer.
+            if (shared.stop || i > shared.firstFault) return finding;
+            bool cancelled = false;
+            ArchiveFault fault = CheckEntry(shared.entries[i], reader, cancelled);
+            if (cancelled) {
+                shared.stop = true;
+                return finding;
+            }
+            if (fault == ArchiveFault::None) continue;
+            finding = {i, fault};
+            std::size_t seen = shared.firstFault;
+            while (i < seen && !shared.firstFault.compare_exchange_weak(seen, i)) {
+            }
+            return finding;
+        }
+    }
+}
 
 }  // namespace
 
@@ -162,29 +238,98 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     for (const auto& entry : directory.entries) total += entry.compressedSize;
     std::uint64_t fileSize = 0;
     if (!archive.size(fileSize)) return fault(ArchiveFault::Unreadable);
-    ReadWindow window(archive, fileSize);
-    Reader reader(window, cancelled, progress, total);
-    for (const auto& entry : directory.entries) {
-        if (cancelled && cancelled()) {
-            check.cancelled = true;
-            return check;
-        }
-        bool isFolder = !entry.name.empty() && entry.name.back() == '/';
-        std::string_view name(entry.name);
-        if (isFolder) name.remove_suffix(1);
-        if (!SafeRelativePath(name)) return fault(ArchiveFault::EntryRefused, entry.name);
-        ++check.entries;
-        if (isFolder) continue;
-        if ((entry.flags & format::kFlagEncrypted) ||
-            (entry.method != format::kMethodStored && entry.method != format::kMethodDeflated))
-            return fault(ArchiveFault::EntryUnsupported, entry.name);
-        DataCheck data = reader.check(entry);
-        if (data == DataCheck::Cancelled) {
-            check.cancelled = true;
-            return check;
-        }
-        if (data == DataCheck::Damaged) return fault(ArchiveFault::EntryDamaged, entry.name);
+    if (cancelled && cancelled()) {
+        check.cancelled = true;
+        return check;
     }
+
+    // The calling thread checks entries too, and alone runs the callbacks; the others read the
+    // archive through handles of their own and look at the shared stop flag.
+    Shared shared{directory.entries, RunsOf(directory.entries)};
+    int lastPercent = -1;
+    auto report = [&] {
+        int percent = static_cast<int>(std::min<std::uint64_t>(100, shared.done * 100 / std::max<std::uint64_t>(total, 1)));
+        if (percent != lastPercent && progress) progress(percent);
+        lastPercent = percent;
+    };
+    bool userCancelled = false;
+    auto askCancel = [&] {
+        if (!shared.stop && cancelled && cancelled()) shared.stop = userCancelled = true;
+        return shared.stop.load();
+    };
+    unsigned threads = total <= kOneThreadUpTo ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, shared.runs.size() - 1));
+
+    std::vector<Finding> findings(std::max(threads, 1u));
+    std::mutex mutex;
+    std::condition_variable helperDone;
+    unsigned helpersRunning = threads > 1 ? threads - 1 : 0;
+    std::string failure;
+    std::vector<std::thread> helpers;
+    auto helperEnds = [&] {
+        std::lock_guard lock(mutex);
+        --helpersRunning;
+        helperDone.notify_all();
+    };
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back([&, t] {
+                try {
+                    File own = OpenForReading(archivePath);
+                    if (!own.isOpen()) throw std::runtime_error("cannot open the archive again");
+                    ReadWindow window(own, fileSize);
+                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; });
+                    findings[t] = CheckRuns(shared, reader);
+                } catch (const std::exception& e) {
+                    std::lock_guard lock(mutex);
+                    if (failure.empty()) failure = e.what();
+                    shared.stop = true;
+                }
+                helperEnds();
+            });
+        } catch (const std::exception&) {  // no thread to be had: the others do the work
+            for (; t < threads; ++t) helperEnds();
+            break;
+        }
+    }
+    {
+        ReadWindow window(archive, fileSize);
+        Reader reader(window, askCancel, [&](std::uint64_t n) {
+            shared.done += n;
+            report();
+        });
+        findings[0] = CheckRuns(shared, reader);
+    }
+    // The others' last runs: the callbacks keep running meanwhile.
+    {
+        std::unique_lock lock(mutex);
+        while (!helperDone.wait_for(lock, std::chrono::milliseconds(20), [&] { return helpersRunning == 0; })) {
+            lock.unlock();
+            askCancel();
+            report();
+            lock.lock();
+        }
+    }
+    for (auto& helper : helpers) helper.join();
+
+    if (userCancelled) {
+        check.cancelled = true;
+        return check;
+    }
+    Finding first;
+    for (const Finding& f : findings)
+        if (f.entry < first.entry) first = f;
+    if (first.entry != kNoFault) {
+        // As one thread reading in order would say: the entries before, and the bad one unless refused.
+        check.entries = static_cast<int>(first.entry) + (first.fault == ArchiveFault::EntryRefused ? 0 : 1);
+        return fault(first.fault, directory.entries[first.entry].name);
+    }
+    if (!failure.empty()) {
+        check.detail = failure;
+        return fault(ArchiveFault::Unreadable);
+    }
+    check.entries = static_cast<int>(directory.entries.size());
+    report();
     check.sound = true;
     return check;
 }

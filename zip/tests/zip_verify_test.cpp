@@ -161,6 +161,69 @@ TEST(Verify, ProgressReachesTheEndAndCancelStops) {
     EXPECT_FALSE(stopped.sound);
 }
 
+// An archive with enough data to be checked on several threads: the first bad entry in
+// archive order is the one named, whichever thread finds what.
+TEST(Verify, OnSeveralThreadsTheFirstBadEntryInOrderIsNamed) {
+    ScratchFolder scratch;
+    const int kFiles = 120;
+    auto name = [](int i) {
+        char n[32];
+        std::snprintf(n, sizeof n, "f%03d.bin", i);
+        return std::string(n);
+    };
+    for (int i = 0; i < kFiles; ++i)  // about 4 MiB of data, stored and deflated entries mixed
+        WriteFile(scratch.path("tree/" + name(i)), i % 2 ? RandomBytes(40000, i) : TextBytes(60000, i));
+    std::string path = scratch.utf8("many.zip");
+    AddResult added = AddFolder(scratch.utf8("tree"), path, 6, "");
+    ASSERT_TRUE(added.ok) << added.error;
+
+    File archive = OpenForReading(path);
+    Directory directory;
+    std::string error;
+    ASSERT_TRUE(ReadDirectory(archive, directory, error)) << error;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(archive.size(size));
+    ReadWindow window(archive, size);
+    auto middleOf = [&](std::size_t i) {
+        std::uint64_t offset = 0;
+        EXPECT_TRUE(DataOffset(window, directory.entries[i], offset));
+        return offset + directory.entries[i].compressedSize / 2;
+    };
+    const std::string sound = ReadFile(scratch.path("many.zip"));
+
+    int last = -1;
+    ArchiveCheck check = VerifyArchive(path, {}, [&](int percent) {
+        EXPECT_GE(percent, last);
+        last = percent;
+    });
+    EXPECT_TRUE(check.sound);
+    EXPECT_EQ(check.entries, kFiles);
+    EXPECT_EQ(last, 100);
+
+    // Damage far apart, near together, and at the two ends.
+    const std::vector<std::vector<std::size_t>> damages = {{97, 11}, {11, 12}, {0, 119}, {119}, {64}};
+    for (const auto& damaged : damages) {
+        std::string bytes = sound;
+        for (std::size_t i : damaged) bytes[middleOf(i)] = static_cast<char>(bytes[middleOf(i)] ^ 0x5A);
+        WriteFile(scratch.path("damaged.zip"), bytes);
+        std::size_t first = *std::min_element(damaged.begin(), damaged.end());
+        for (int round = 0; round < 3; ++round) {
+            ArchiveCheck bad = VerifyArchive(scratch.utf8("damaged.zip"));
+            EXPECT_FALSE(bad.sound);
+            EXPECT_EQ(bad.fault, ArchiveFault::EntryDamaged);
+            EXPECT_EQ(bad.entry, directory.entries[first].name) << "damaged first at " << first;
+            EXPECT_EQ(bad.entries, static_cast<int>(first) + 1);
+        }
+    }
+
+    // Cancelled part of the way: no verdict, the calling thread stops the others.
+    int polls = 0;
+    ArchiveCheck stopped = VerifyArchive(path, [&] { return ++polls > 20; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.sound);
+    EXPECT_EQ(stopped.fault, ArchiveFault::None);
+}
+
 // What an archive says it will take once unpacked, for the free-space check before a restore.
 TEST(DeclaredSize, IsTheSumOfTheEntrySizesAndNeverWraps) {
     ScratchFolder scratch;
