@@ -249,11 +249,17 @@ TEST_F(SourceLists, ClearAllAsksWithNoAsTheDefault) {
     Fill(IDC_lbDirForSave, {"a"});
     std::atomic<int> defaultButton{0};
     std::thread watcher([&] {
-        for (int i = 0; i < 500 && !defaultButton; ++i) {  // the box's default is the button drawn as such
+        // The box's default is the button drawn as such. A box found while it is still being
+        // made may not have its default yet: it is looked at again before it is answered.
+        int looks = 0;
+        for (int i = 0; i < 500; ++i) {
             if (HWND box = FindWindowW(L"#32770", L"Confirmation")) {
                 for (int button : {IDYES, IDNO})
                     if ((GetWindowLongW(GetDlgItem(box, button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) defaultButton = button;
-                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+                if (defaultButton || ++looks >= 50) {
+                    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+                    return;
+                }
             }
             Sleep(10);
         }
