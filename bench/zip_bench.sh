@@ -108,6 +108,26 @@ for corpus in "$@"; do
   esac
 done
 
+if [ -n "${BV_BENCH_LARGE:-}" ]; then
+  # One large file: a first GiB of log text, then zeros (quick to make, not all of it trivial).
+  big="$out/large"
+  mkdir -p "$big"
+  python3 - "$big/large.log" "$BV_BENCH_LARGE" <<'PY'
+import sys
+path, gib = sys.argv[1], int(sys.argv[2])
+line = b"1700000000 [INFO] worker-07 request id=0badf00d path=/api/v2/items/4242 took=12ms status=200\n"
+block = line * (1048576 // len(line) + 1)
+with open(path, "wb") as f:
+    for i in range(1024):  # the first GiB: text, with the block number so it is not one repeat
+        f.write(b"%d " % i + block[:1048576 - 8])
+    f.truncate(gib << 30)
+PY
+  results="$out/large.results"
+  measure large9 "engine -9, one ${BV_BENCH_LARGE} GiB file" "$out/large.zip" "$build/bench/zip_bench" "$big" "$out/large.zip" 9
+  test_archive "$out/large.zip" && echo "unzip -t, 7z t and Python's zipfile: the large file's archive is OK"
+  rm -rf "$big" "$out/large.zip"
+fi
+
 # The ratios of every corpus of the run, side by side.
 echo
 for corpus in "$@"; do
