@@ -4,6 +4,7 @@
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
 #include "entry_names.h"
+#include "entry_runs.h"
 #include "file_system.h"
 #include "open_folder.h"
 #include "pump_loop.h"
@@ -316,21 +317,6 @@ void Worker::run(Findings& findings) {
     }
 }
 
-// Cuts the tasks into runs of neighbours: up to kRunEntries entries or kRunBytes of data each.
-std::vector<std::size_t> RunsOf(const std::vector<Task>& tasks, const Directory& directory) {
-    std::vector<std::size_t> runs;
-    std::uint64_t bytes = kRunBytes;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (bytes >= kRunBytes || i - runs.back() >= kRunEntries) {
-            runs.push_back(i);
-            bytes = 0;
-        }
-        bytes += directory.entries[tasks[i].entry].compressedSize;
-    }
-    runs.push_back(tasks.size());
-    return runs;
-}
-
 // Tasks in two rounds: the first of each name, then in archive order those whose name (in any
 // case: one file on Windows) came before.
 struct Rounds {
@@ -378,7 +364,8 @@ unsigned ThreadCount(std::size_t tasks) {
 // Runs one round of tasks on `count` threads, the calling one among them.
 void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
     shared.tasks = &tasks;
-    shared.runs = RunsOf(tasks, shared.directory);
+    shared.runs = RunsOf(tasks.size(), kRunBytes, kRunEntries,
+                         [&](std::size_t i) { return shared.directory.entries[tasks[i].entry].compressedSize; });
     shared.next = 0;
     std::mutex mutex;
     std::string failure;

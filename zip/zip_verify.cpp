@@ -2,6 +2,7 @@
 
 #include "case_folding.h"
 #include "entry_names.h"
+#include "entry_runs.h"
 #include "file_system.h"
 #include "whole_buffer.h"
 #include "zip_directory.h"
@@ -171,20 +172,6 @@ struct Shared {
     std::atomic<std::uint64_t> done{0};     // compressed bytes read
 };
 
-std::vector<std::size_t> RunsOf(const std::vector<DirectoryEntry>& entries) {
-    std::vector<std::size_t> runs;
-    std::uint64_t bytes = kRunBytes;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (bytes >= kRunBytes || i - runs.back() >= kRunEntries) {
-            runs.push_back(i);
-            bytes = 0;
-        }
-        bytes += entries[i].compressedSize;
-    }
-    runs.push_back(entries.size());
-    return runs;
-}
-
 // One thread's share: runs of entries until there are none left, or none before a fault found.
 struct Finding {
     std::size_t entry = kNoFault;
@@ -245,7 +232,9 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
 
     // The calling thread checks entries too, and alone runs the callbacks; the others read the
     // archive through handles of their own and look at the shared stop flag.
-    Shared shared{directory.entries, RunsOf(directory.entries)};
+    Shared shared{directory.entries, RunsOf(directory.entries.size(), kRunBytes, kRunEntries, [&](std::size_t i) {
+                      return directory.entries[i].compressedSize;
+                  })};
     int lastPercent = -1;
     auto report = [&] {
         int percent = static_cast<int>(std::min<std::uint64_t>(100, shared.done * 100 / std::max<std::uint64_t>(total, 1)));

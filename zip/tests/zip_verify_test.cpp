@@ -26,8 +26,14 @@ std::string SoundArchive(const ScratchFolder& scratch) {
     return ReadFile(scratch.path("sound.zip"));
 }
 
-// Offset of the middle of the first non-empty entry's data.
-std::uint64_t MiddleOfData(const std::string& path) {
+// Each entry's name and the offset of the middle of its data.
+struct EntryData {
+    std::string name;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t middle = 0;
+};
+
+std::vector<EntryData> DataMiddles(const std::string& path) {
     File archive = OpenForReading(path);
     Directory directory;
     std::string error;
@@ -35,10 +41,19 @@ std::uint64_t MiddleOfData(const std::string& path) {
     std::uint64_t size = 0;
     EXPECT_TRUE(archive.size(size));
     ReadWindow window(archive, size);
+    std::vector<EntryData> entries;
     for (const auto& entry : directory.entries) {
         std::uint64_t offset = 0;
-        if (entry.compressedSize > 16 && DataOffset(window, entry, offset)) return offset + entry.compressedSize / 2;
+        EXPECT_TRUE(DataOffset(window, entry, offset)) << entry.name;
+        entries.push_back({entry.name, entry.compressedSize, offset + entry.compressedSize / 2});
     }
+    return entries;
+}
+
+// Offset of the middle of the first non-empty entry's data.
+std::uint64_t MiddleOfData(const std::string& path) {
+    for (const EntryData& entry : DataMiddles(path))
+        if (entry.compressedSize > 16) return entry.middle;
     ADD_FAILURE() << "no entry with data";
     return 0;
 }
@@ -177,18 +192,8 @@ TEST(Verify, OnSeveralThreadsTheFirstBadEntryInOrderIsNamed) {
     AddResult added = AddFolder(scratch.utf8("tree"), path, 6, "");
     ASSERT_TRUE(added.ok) << added.error;
 
-    File archive = OpenForReading(path);
-    Directory directory;
-    std::string error;
-    ASSERT_TRUE(ReadDirectory(archive, directory, error)) << error;
-    std::uint64_t size = 0;
-    ASSERT_TRUE(archive.size(size));
-    ReadWindow window(archive, size);
-    auto middleOf = [&](std::size_t i) {
-        std::uint64_t offset = 0;
-        EXPECT_TRUE(DataOffset(window, directory.entries[i], offset));
-        return offset + directory.entries[i].compressedSize / 2;
-    };
+    const std::vector<EntryData> entries = DataMiddles(path);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(kFiles));
     const std::string sound = ReadFile(scratch.path("many.zip"));
 
     int last = -1;
@@ -204,14 +209,14 @@ TEST(Verify, OnSeveralThreadsTheFirstBadEntryInOrderIsNamed) {
     const std::vector<std::vector<std::size_t>> damages = {{97, 11}, {11, 12}, {0, 119}, {119}, {64}};
     for (const auto& damaged : damages) {
         std::string bytes = sound;
-        for (std::size_t i : damaged) bytes[middleOf(i)] = static_cast<char>(bytes[middleOf(i)] ^ 0x5A);
+        for (std::size_t i : damaged) bytes[entries[i].middle] = static_cast<char>(bytes[entries[i].middle] ^ 0x5A);
         WriteFile(scratch.path("damaged.zip"), bytes);
         std::size_t first = *std::min_element(damaged.begin(), damaged.end());
         for (int round = 0; round < 3; ++round) {
             ArchiveCheck bad = VerifyArchive(scratch.utf8("damaged.zip"));
             EXPECT_FALSE(bad.sound);
             EXPECT_EQ(bad.fault, ArchiveFault::EntryDamaged);
-            EXPECT_EQ(bad.entry, directory.entries[first].name) << "damaged first at " << first;
+            EXPECT_EQ(bad.entry, entries[first].name) << "damaged first at " << first;
             EXPECT_EQ(bad.entries, static_cast<int>(first) + 1);
         }
     }
