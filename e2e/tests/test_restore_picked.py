@@ -92,6 +92,14 @@ class PickedRestoreTest(unittest.TestCase):
         self.assertEqual(e2e.read_file(path), as_bytes(FILES[relative]), relative)
         self.assertEqual(int(os.stat(path).st_mtime), SAVED_TIME, relative)
 
+    def assert_picks_restored_into(self, target):
+        """The deep file and the Projets folder, and nothing else, below `target`\Documents."""
+        self.assertEqual(sorted(tree_of(target)), ["Documents/Projets/plan.txt", "Documents/Projets/sous/détail.txt",
+                                                   "Documents/a/b/c/profond.txt"])
+        restored = os.path.join(target, "Documents")
+        for relative in ("a/b/c/profond.txt", "Projets/plan.txt", "Projets/sous/détail.txt"):
+            self.assert_restored(restored, relative)
+
     # --- the command line ---
     def test_contents_lists_every_saved_file_and_key(self):
         folder, _, index = self.make_set("contents")
@@ -126,11 +134,7 @@ class PickedRestoreTest(unittest.TestCase):
         code, out = self.run_program("/restore", e2e.windows_path(index), "/only", saved + "\\a\\b\\c\\profond.txt",
                                      "/only", saved + "\\Projets\\", "/to", e2e.windows_path(target), "/quiet")
         self.assertEqual(code, 0, out)
-        restored = os.path.join(target, "Documents")
-        self.assertEqual(sorted(tree_of(target)), ["Documents/Projets/plan.txt", "Documents/Projets/sous/détail.txt",
-                                                "Documents/a/b/c/profond.txt"])
-        for relative in ("a/b/c/profond.txt", "Projets/plan.txt", "Projets/sous/détail.txt"):
-            self.assert_restored(restored, relative)
+        self.assert_picks_restored_into(target)
 
         # In place, keep both: the current file untouched, the saved one beside it.
         rapport = os.path.join(folder, "rapport.txt")
@@ -278,11 +282,7 @@ class PickedRestoreTest(unittest.TestCase):
         question = self.restore_through(app, browser, e2e.windows_path(target), "garder les deux")
         self.assertIn(saved + "\\a\\b\\c\\profond.txt", question)
         self.assertIn(saved + "\\Projets\\", question)
-        restored = os.path.join(target, "Documents")
-        self.assertEqual(sorted(tree_of(target)), ["Documents/Projets/plan.txt", "Documents/Projets/sous/détail.txt",
-                                                   "Documents/a/b/c/profond.txt"])
-        for relative in ("a/b/c/profond.txt", "Projets/plan.txt", "Projets/sous/détail.txt"):
-            self.assert_restored(restored, relative)
+        self.assert_picks_restored_into(target)
 
         # The same file in place, each answer once.
         rapport = os.path.join(folder, "rapport.txt")

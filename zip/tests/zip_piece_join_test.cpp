@@ -1,6 +1,7 @@
 // Pieces deflated each on their own and joined read back as one stream, by zlib and by the
 // whole-buffer inflater, whatever the data at the end of each piece.
 #include "piece_join.h"
+#include "read_back.h"
 #include "test_tree.h"
 #include "whole_buffer.h"
 
@@ -12,21 +13,6 @@ namespace bv::zip {
 namespace {
 
 using namespace test;
-
-std::string InflateWithZlib(const ByteBuffer& deflated, std::size_t size) {
-    std::string out(size + 1, '\0');
-    z_stream s{};
-    EXPECT_EQ(inflateInit2(&s, -15), Z_OK);
-    s.next_in = const_cast<unsigned char*>(deflated.data());
-    s.avail_in = static_cast<uInt>(deflated.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&s, Z_FINISH), Z_STREAM_END);
-    EXPECT_EQ(s.avail_in, 0u) << "bytes after the stream";
-    out.resize(out.size() - s.avail_out);
-    inflateEnd(&s);
-    return out;
-}
 
 // Joins the pieces as the archive writer does: a piece that does not shrink becomes stored blocks.
 ByteBuffer DeflateInPieces(const std::string& data, std::size_t pieceSize, int level, int& deflatedPieces) {
@@ -79,7 +65,10 @@ TEST(PieceJoin, JoinedPiecesInflateToTheInputWithEitherReader) {
             for (std::size_t pieceSize : pieceSizes) {
                 int deflated = 0;
                 ByteBuffer joined = DeflateInPieces(c.data, pieceSize, level, deflated);
-                ASSERT_EQ(InflateWithZlib(joined, c.data.size()), c.data) << c.what << " level " << level << " pieces " << pieceSize;
+                std::size_t unused = 0;
+                ASSERT_EQ(InflateWithZlib(joined.data(), joined.size(), c.data.size(), &unused), c.data)
+                    << c.what << " level " << level << " pieces " << pieceSize;
+                ASSERT_EQ(unused, 0u) << "bytes after the stream";
                 std::string out(c.data.size(), '\0');
                 ASSERT_TRUE(inflater.inflateExact(joined.data(), joined.size(), reinterpret_cast<unsigned char*>(out.data()), out.size()))
                     << c.what << " level " << level << " pieces " << pieceSize;

@@ -1,4 +1,5 @@
 // Archives made by AddFolder and unpacked by ExtractAll come back identical.
+#include "read_back.h"
 #include "test_tree.h"
 #include "zip_builder.h"
 #include "zip_directory.h"
@@ -20,15 +21,6 @@ namespace {
 using namespace test;
 
 const std::string kComment = "Cr\xC3\xA9\xC3\xA9 avec Brimvault";
-
-Directory ReadBack(const std::string& archive) {
-    Directory directory;
-    std::string error;
-    File file = OpenForReading(archive);
-    EXPECT_TRUE(file.isOpen());
-    EXPECT_TRUE(ReadDirectory(file, directory, error)) << error;
-    return directory;
-}
 
 const DirectoryEntry* Find(const Directory& d, const std::string& name) {
     for (const auto& e : d.entries)

@@ -1,5 +1,6 @@
 // Files up to the whole-buffer bound are deflated and inflated as one buffer, larger ones in
 // pieces; archives of either kind read back the same whatever the bound of the reader.
+#include "read_back.h"
 #include "test_tree.h"
 #include "whole_buffer.h"
 #include "zip_directory.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 namespace bv::zip {
 namespace {
@@ -30,31 +30,6 @@ protected:
 private:
     std::uint64_t saved_ = 0;
 };
-
-Directory ReadBack(const std::string& archive) {
-    Directory directory;
-    std::string error;
-    File file = OpenForReading(archive);
-    EXPECT_TRUE(file.isOpen());
-    EXPECT_TRUE(ReadDirectory(file, directory, error)) << error;
-    return directory;
-}
-
-// Inflates a raw deflate stream with zlib, as another reader would.
-std::string InflateWithZlib(const std::string& deflated, std::size_t size) {
-    std::string out(size + 1, '\0');
-    z_stream s{};
-    EXPECT_EQ(inflateInit2(&s, -15), Z_OK);
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
-    s.avail_in = static_cast<uInt>(deflated.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = static_cast<uInt>(out.size());
-    int rc = inflate(&s, Z_FINISH);
-    EXPECT_EQ(rc, Z_STREAM_END);
-    out.resize(out.size() - s.avail_out);
-    inflateEnd(&s);
-    return out;
-}
 
 TEST_F(WholeBuffer, FilesAroundTheBoundComeBackFromEitherPathAtEveryLevel) {
     ScratchFolder scratch;
@@ -100,7 +75,7 @@ TEST_F(WholeBuffer, LowerLevelsAreLargerAndLevelNineIsSmallest) {
         ByteBuffer out;
         WholeDeflater deflater(level);
         EXPECT_TRUE(deflater.compress(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out));
-        EXPECT_EQ(InflateWithZlib(std::string(out.begin(), out.end()), text.size()), text);
+        EXPECT_EQ(InflateWithZlib(out.data(), out.size(), text.size()), text);
         return out.size();
     };
     std::size_t one = size(1), six = size(6), nine = size(9);

@@ -1,6 +1,7 @@
 // ZIP64: more than 65535 entries, files and archives past 4 GiB. The large cases write tens
 // of GiB and run only with BV_ZIP_LARGE_TESTS=1; the entry count runs natively always
 // (under Wine only with that variable, since making 65600 files there takes minutes).
+#include "read_back.h"
 #include "test_tree.h"
 #include "zip_directory.h"
 #include "zip_engine.h"
@@ -21,14 +22,6 @@ using namespace test;
 bool LargeTestsWanted() {
     const char* v = std::getenv("BV_ZIP_LARGE_TESTS");
     return v && std::string(v) == "1";
-}
-
-Directory ReadBack(const std::string& archive) {
-    Directory d;
-    std::string error;
-    File f = OpenForReading(archive);
-    EXPECT_TRUE(ReadDirectory(f, d, error)) << error;
-    return d;
 }
 
 std::uint32_t CrcOfFile(const fs::path& path) {
