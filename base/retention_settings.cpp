@@ -44,7 +44,8 @@ bool ReadCount(const AppIniStorage& storage, std::string_view key, int& count,
 
 }  // namespace
 
-std::optional<RetentionSettingError> ReadRetentionRules(const AppIniStorage& storage, RetentionRules& rules) {
+std::optional<RetentionSettingError> ReadRetentionRules(const AppIniStorage& storage, RetentionRules& rules,
+                                                        RetentionCountsGiven given) {
   rules = RetentionRules{};
   std::optional<RetentionSettingError> error;
   RetentionRules read;
@@ -52,14 +53,16 @@ std::optional<RetentionSettingError> ReadRetentionRules(const AppIniStorage& sto
   if (!ReadSwitch(storage, kKeepSomeKey, some, error)) return error;
   if (!some) return std::nullopt;
   read.keepAll = false;
-  if (!ReadCount(storage, kKeepLastKey, read.last, error)) return error;
+  if (!given.last && !ReadCount(storage, kKeepLastKey, read.last, error)) return error;
   const struct {
     std::string_view onKey, countKey;
     int RetentionRules::*count;
-  } calendar[] = {{kKeepDailyOnKey, kKeepDailyKey, &RetentionRules::daily},
-                  {kKeepWeeklyOnKey, kKeepWeeklyKey, &RetentionRules::weekly},
-                  {kKeepMonthlyOnKey, kKeepMonthlyKey, &RetentionRules::monthly}};
+    bool given;
+  } calendar[] = {{kKeepDailyOnKey, kKeepDailyKey, &RetentionRules::daily, given.daily},
+                  {kKeepWeeklyOnKey, kKeepWeeklyKey, &RetentionRules::weekly, given.weekly},
+                  {kKeepMonthlyOnKey, kKeepMonthlyKey, &RetentionRules::monthly, given.monthly}};
   for (const auto& rule : calendar) {
+    if (rule.given) continue;
     bool on = false;
     if (!ReadSwitch(storage, rule.onKey, on, error)) return error;
     if (on && !ReadCount(storage, rule.countKey, read.*rule.count, error)) return error;

@@ -30,9 +30,16 @@ struct RetentionSettingError {
   std::string value;
 };
 
+// The counts a run takes from elsewhere (the command line), over those of the settings.
+struct RetentionCountsGiven {
+  bool last = false, daily = false, weekly = false, monthly = false;
+};
+
 // The rules the settings hold. A "checked" key that is not a boolean, or a count that is
 // missing, zero, negative, not a number or over 999 for a rule that is on, is an error (and
-// `rules` is left as "keep all").
-std::optional<RetentionSettingError> ReadRetentionRules(const AppIniStorage& storage, RetentionRules& rules);
+// `rules` is left as "keep all"). A count in `given` is not read (it stays 0), nor is the
+// switch of its rule: what the run does not use cannot stop it.
+std::optional<RetentionSettingError> ReadRetentionRules(const AppIniStorage& storage, RetentionRules& rules,
+                                                        RetentionCountsGiven given = {});
 
 }  // namespace bv

@@ -370,7 +370,9 @@ bool RetentionRulesFor(const CommandRequest& request, const std::string& setting
                        std::string& failure) {
     IniDocument settings = IniDocument::Open(settingsPath);
     AppIniStorage storage(settings, "General");
-    if (auto wrong = ReadRetentionRules(storage, rules)) {
+    const RetentionCountsGiven given{request.keepLast.has_value(), request.keepDaily.has_value(),
+                                     request.keepWeekly.has_value(), request.keepMonthly.has_value()};
+    if (auto wrong = ReadRetentionRules(storage, rules, given)) {
         failure = FormatMsg(LoadMsg(IDS_KEEP_BAD_SETTING), {wrong->key, wrong->value});
         return false;
     }

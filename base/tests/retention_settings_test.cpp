@@ -80,5 +80,49 @@ TEST(RetentionSettingsTest, BadValuesAreNamedAndKeepEverything) {
   }
 }
 
+// A count the run takes from elsewhere (the command line) is neither read nor refused; what the
+// run still takes from the file is.
+TEST(RetentionSettingsTest, CountsGivenElsewhereAreNotRead) {
+  const struct {
+    const char* text;
+    RetentionCountsGiven given;
+    const char* wrongKey;  // nullptr: accepted
+    int last, daily, weekly, monthly;
+  } cases[] = {
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=-1\r\n", {true, false, false, false}, nullptr, 0, 0, 0, 0},
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=-1\r\n", {false, true, false, false}, "Main\\seKeepLast.Value",
+       0, 0, 0, 0},
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=4\r\ncbKeepDaily.Checked=True\r\nseKeepDaily.Value=0\r\n"
+       "cbKeepMonthly.Checked=True\r\nseKeepMonthly.Value=6\r\n",
+       {false, true, false, false}, nullptr, 4, 0, 0, 6},
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=4\r\ncbKeepWeekly.Checked=oui\r\n", {false, false, true, false},
+       nullptr, 4, 0, 0, 0},
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=4\r\ncbKeepWeekly.Checked=oui\r\n", {false, false, false, true},
+       "Main\\cbKeepWeekly.Checked", 0, 0, 0, 0},
+      {"rbKeepSome.Checked=True\r\nseKeepLast.Value=x\r\ncbKeepMonthly.Checked=True\r\nseKeepMonthly.Value=y\r\n",
+       {true, false, false, true}, nullptr, 0, 0, 0, 0},
+      // Whether the file's rules apply at all is still read.
+      {"rbKeepSome.Checked=peut-etre\r\n", {true, true, true, true}, "Main\\rbKeepSome.Checked", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    IniDocument document = IniDocument::FromText(std::string("[Main]\r\n") + c.text);
+    AppIniStorage storage(document, "General");
+    RetentionRules rules;
+    std::optional<RetentionSettingError> error = ReadRetentionRules(storage, rules, c.given);
+    if (c.wrongKey) {
+      ASSERT_TRUE(error) << c.text;
+      EXPECT_EQ(error->key, c.wrongKey) << c.text;
+      EXPECT_TRUE(rules.keepAll) << c.text;
+      continue;
+    }
+    ASSERT_FALSE(error) << c.text << " " << error->key;
+    EXPECT_FALSE(rules.keepAll) << c.text;
+    EXPECT_EQ(rules.last, c.last) << c.text;
+    EXPECT_EQ(rules.daily, c.daily) << c.text;
+    EXPECT_EQ(rules.weekly, c.weekly) << c.text;
+    EXPECT_EQ(rules.monthly, c.monthly) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace bv

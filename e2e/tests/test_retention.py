@@ -186,9 +186,16 @@ class RetentionTest(unittest.TestCase):
         self.assertIn("valeur incorrecte \"abc\" pour Main\\seKeepLast.Value", out)
         self.assertEqual(sorted(os.listdir(dest)), before)
 
-        code, out = self.run_program("/prune", e2e.windows_path(dest), "/name", "Set", "/keep", "2",
+        code, out = self.run_program("/prune", e2e.windows_path(dest), "/name", "Set", "/keepdaily", "2",
                                      "/settings", e2e.windows_path(settings))
-        self.assertEqual(code, 4, out)  # the settings file still holds the wrong count
+        self.assertEqual(code, 4, out)  # the run would still keep the file's wrong count of sets
+        self.assertIn("valeur incorrecte \"abc\" pour Main\\seKeepLast.Value", out)
+        self.assertEqual(sorted(os.listdir(dest)), before)
+        # The wrong count replaced for this run by /keep: the run does not use it, so it goes on.
+        code, out = self.run_program("/prune", e2e.windows_path(dest), "/name", "Set", "/keep", "2", "/dryrun",
+                                     "/settings", e2e.windows_path(settings))
+        self.assertEqual(code, 0, out)
+        self.assertIn("Essai, rien n'a été supprimé: 1 sauvegarde(s) à supprimer", out)
         self.assertEqual(sorted(os.listdir(dest)), before)
         settings_file(settings, [e2e.windows_path(self.source(work))], dest=e2e.windows_path(dest))
         code, out = self.run_program("/prune", e2e.windows_path(dest), "/name", "Set", "/keep", "2",

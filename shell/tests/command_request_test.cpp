@@ -255,8 +255,19 @@ TEST(CommandLineRetention, RulesFromTheSettingsFileEachReplacedByItsSwitch) {
     EXPECT_EQ(rules.last, 0);
     EXPECT_EQ(rules.weekly, 4);
 
-    bv::test::WriteFileBytes(settings, "[Main]\r\nrbKeepSome.Checked=True\r\nseKeepLast.Value=-1\r\n");
+    // A wrong count is refused when the run uses it, and only then.
+    bv::test::WriteFileBytes(settings, "[Main]\r\nrbKeepSome.Checked=True\r\nseKeepLast.Value=-1\r\n"
+                                       "cbKeepDaily.Checked=True\r\nseKeepDaily.Value=0\r\n");
+    ASSERT_TRUE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keep", "3", "/keepdaily", "2"}), settings, rules,
+                                      failure))
+        << failure;
+    EXPECT_FALSE(rules.keepAll);
+    EXPECT_EQ(rules.last, 3);
+    EXPECT_EQ(rules.daily, 2);
     EXPECT_FALSE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keep", "3"}), settings, rules, failure));
+    EXPECT_TRUE(rules.keepAll);
+    EXPECT_NE(failure.find("Main\\seKeepDaily.Value"), std::string::npos) << failure;
+    EXPECT_FALSE(bv::RetentionRulesFor(bv::ParseCommandLine({"/backup", "/keepdaily", "3"}), settings, rules, failure));
     EXPECT_TRUE(rules.keepAll);
     EXPECT_NE(failure.find("\"-1\""), std::string::npos) << failure;
     EXPECT_NE(failure.find("Main\\seKeepLast.Value"), std::string::npos) << failure;
