@@ -74,6 +74,20 @@ void SavedTree::DoneBuilding() {
     nodes_.shrink_to_fit();
 }
 
+void SavedTree::Append(SavedTree&& part) {
+    const std::int32_t base = std::int32_t(nodes_.size());
+    auto moved = [base](std::int32_t at) { return at < 0 ? at : at + base; };
+    nodes_.reserve(nodes_.size() + part.nodes_.size());
+    for (SavedNode& node : part.nodes_) {
+        node.parent = moved(node.parent);
+        node.firstChild = moved(node.firstChild);
+        node.nextSibling = moved(node.nextSibling);
+        nodes_.push_back(std::move(node));
+    }
+    for (int root : part.roots_) roots_.push_back(root + base);
+    part = SavedTree();
+}
+
 std::vector<int> SavedTree::Children(int node) const {
     std::vector<int> children;
     for (int child = nodes_[std::size_t(node)].firstChild; child >= 0; child = nodes_[std::size_t(child)].nextSibling)

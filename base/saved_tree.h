@@ -29,6 +29,9 @@ public:
     void AddEntry(int root, std::string_view entryName, std::uint64_t size, std::int64_t modified);
     // Frees what building needed.
     void DoneBuilding();
+    // Takes every node of `part` (done building), its roots after this tree's: a tree built
+    // elsewhere (one archive's, read on another thread) joins this one.
+    void Append(SavedTree&& part);
 
     const SavedNode& operator[](int node) const { return nodes_[std::size_t(node)]; }
     int Count() const { return int(nodes_.size()); }

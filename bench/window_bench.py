@@ -7,11 +7,15 @@ Prints, each the median of the rounds (lowest-highest beside it):
   restore: engine alone and through the window (the confirmation's Yes to the final message);
   the window's answer times during the restores through the window: the driver sends it
   WM_NULL 20 times a second and keeps the worst answer;
-  cancel during a restore: the Cancel click to its question, the Yes to the end of the run.
+  cancel during a restore: the Cancel click to its question, the Yes to the end of the run;
+  the browse window opened on the set the window made (its button on the Restore tab): the time
+  until the whole set is in its tree, and the main window's answers meanwhile (WM_NULL 20 times
+  a second, as during the restores; the browse window is modal, so the same thread answers).
 Every run's files are counted: a run that wrote too few is an error, not a figure.
 
 Usage: window_bench.py <corpus folder> <bench build folder> <Wine prefix>
-BV_BENCH_ROUNDS (default 3) sets the rounds.
+BV_BENCH_ROUNDS (default 3) sets the rounds. BV_BENCH_BROWSE_ONLY=1 makes one set through the
+window and opens the browse window on it round after round, and nothing else.
 """
 
 import os
@@ -64,6 +68,7 @@ class Bench:
                                    work_dir=os.path.join(self.work, "e2e"), name="window_bench")
         self.results = {}
         self.app = None
+        self.browse_only = os.environ.get("BV_BENCH_BROWSE_ONLY") == "1"
 
     def note(self, key, value):
         self.results.setdefault(key, []).append(value)
@@ -83,12 +88,18 @@ class Bench:
             self.app = self.session.start_app(exe=self.app_exe, ids_header=os.path.join(TOP, "shell", "resource.h"),
                                               copy="app")
             self.prepare_window()
-            for _ in range(self.rounds):
-                self.backup_engine()
+            if self.browse_only:
                 self.backup_window()
-                self.restore_engine()
-                self.restore_window()
-            self.cancel_window()
+                for _ in range(self.rounds):
+                    self.browse_window()
+            else:
+                for _ in range(self.rounds):
+                    self.backup_engine()
+                    self.backup_window()
+                    self.browse_window()
+                    self.restore_engine()
+                    self.restore_window()
+                self.cancel_window()
             self.app.close()
         finally:
             self.session.stop()
@@ -193,6 +204,35 @@ class Bench:
         if probe["no_answer"]:
             raise RuntimeError(f"the window did not answer during the restore: {probe}")
 
+    def browse_window(self):
+        """The browse window opened on the set just made, while the driver sends the main window
+        WM_NULL 20 times a second: until the whole set is in its tree, then half a second more."""
+        app = self.app
+        app.ctl("IDC_PageControl").select_tab(1)
+        found = app.ctl("IDC_lbSaveFound")
+        e2e.wait_until(lambda: len(found.items()) == 1, timeout=30, what="the set listed")
+        found.select(0)
+        caption = "Parcourir la sauvegarde: " + found.items()[0]
+        app.window.start_probe(PROBE_INTERVAL)
+        start = time.monotonic()
+        app.ctl("IDC_btBrowseSave").click()
+        browser = self.session.wait_window(caption, pid=app.pid, ids=app.ids, timeout=60)
+        tree = browser.child("IDC_tvBrowse")
+        e2e.wait_until(lambda: e2e.browse_tree_read(tree), timeout=600, interval=0.02, what="the set in the tree")
+        end = time.monotonic()
+        time.sleep(0.5)
+        probe = self.session.stop_probe()
+        browser.close()
+        app.wait_idle()
+        self.note("browse_window", end - start)
+        self.note("browse_worst", probe["worst_ms"])
+        self.note("browse_over", probe["over_100ms"])
+        self.note("browse_sent", probe["sent"])
+        print(f"browse window: whole set in the tree after {end - start:.2f} s, answers over 100 ms (sent at, took): "
+              f"{probe['slow']}", flush=True)
+        if probe["no_answer"]:
+            raise RuntimeError(f"the window did not answer while the browse window opened: {probe}")
+
     def cancel_window(self):
         """A restore cancelled once a third of it is written: how soon the question comes, and
         how soon the run ends after Yes."""
@@ -230,6 +270,13 @@ class Bench:
         def spread(key):
             values = self.results[key]
             return statistics.median(values), min(values), max(values)
+
+        m, lo, hi = spread("browse_window")
+        print(f"browse window on the set: whole set in its tree after {m:.2f} s ({lo:.2f}-{hi:.2f}); window answers "
+              f"meanwhile: worst {max(self.results['browse_worst'])} ms, {sum(self.results['browse_over'])} of "
+              f"{sum(self.results['browse_sent'])} messages over 100 ms")
+        if self.browse_only:
+            return
 
         for key, label in (("backup_engine", "backup, engine alone, Wine"), ("backup_window", "backup, window, Wine"),
                            ("restore_engine", "restore, engine alone, Wine"),

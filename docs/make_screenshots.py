@@ -123,6 +123,7 @@ def shoot_language(session, build, out, lang, folders):
     app.ctl("IDC_btBrowseSave").click()
     browser = session.wait_window(caption, pid=app.pid, ids=app.ids)
     tree = browser.child("IDC_tvBrowse")
+    e2e.wait_browse_read(tree)
     first = next(i for i in tree.tree() if i["parent"] == 0)
     tree.tree_expand(first)
     leaf = next(i for i in tree.tree() if i["parent"] == first["item"])

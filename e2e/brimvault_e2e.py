@@ -151,6 +151,20 @@ def settings_file(path, folders, keys=None, name=None, dest=None, patterns=None,
     write_file(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
+BROWSE_READING = ("Lecture…", "Reading…")
+
+
+def browse_tree_read(tree):
+    """Whether the browse window's tree holds the whole set: its "Lecture…" line has gone."""
+    items = tree.tree()
+    return bool(items) and not any(item["text"] in BROWSE_READING for item in items)
+
+
+def wait_browse_read(tree, timeout=120.0):
+    """Waits until the browse window has read the whole set (it reads on a worker)."""
+    wait_until(lambda: browse_tree_read(tree), timeout=timeout, what="the set read by the browse window")
+
+
 def map_small_drive(test, session, name, size="3m", letter="q"):
     """Mounts a tmpfs of `size` in the session's work folder and maps it as a drive of the
     session's prefix (Q: by default), both undone by the test's cleanups. Mounting needs root:

@@ -7,6 +7,7 @@
 #include "base/logged_file_counts.h"
 #include "base/path_text.h"
 #include "engine/engine_msg.h"
+#include "engine/faults_msg.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -59,7 +60,11 @@ std::string ProblemText(const Problem& problem) {
     case K::FolderMissing: return LoadMsg(IDS_REASON_FOLDER_MISSING);
     case K::KeyMissing: return LoadMsg(IDS_REASON_KEY_MISSING);
     case K::FolderEmpty: return LoadMsg(IDS_REASON_EMPTY);
-    case K::FolderSkipped: return LoadMsg(IDS_REASON_SKIPPED);
+    case K::FolderSkipped:
+        // The limit as the user raised it; the default one keeps its own words.
+        return problem.detail.empty() || problem.detail == std::to_string(kFileLimit)
+                   ? LoadMsg(IDS_REASON_SKIPPED)
+                   : FormatMsg(LoadMsg(IDS_REASON_SKIPPED_OVER), {problem.detail});
     case K::FileLeftOut: return problem.detail.empty() ? LoadMsg(IDS_REASON_UNREADABLE) : problem.detail;
     case K::DiskFull: return LoadMsg(IDS_REASON_DISK_FULL);
     case K::ExportFailed: return FormatMsg(LoadMsg(IDS_REASON_EXPORT_FAILED), {problem.detail});
@@ -77,9 +82,13 @@ std::string ProblemText(const Problem& problem) {
     case K::IndexUnsound:
     case K::PatternRefused: return problem.detail;
     case K::AllFilesExist: return LoadMsg(IDS_REASON_ALL_FILES_EXIST);
+    case K::EmptiedForGood: return LoadMsg(IDS_REASON_EMPTIED_FOR_GOOD);
     case K::ExportUnsound:
         return problem.detail.empty() ? LoadMsg(IDS_REASON_EXPORT_UNSOUND)
                                       : FormatMsg(LoadMsg(IDS_REASON_FOREIGN_KEY), {problem.detail});
+    case K::Unexpected:
+        return problem.item.empty() ? FormatMsg(LoadMsg(IDS_REASON_UNEXPECTED_NO_STEP), {problem.detail})
+                                    : FormatMsg(LoadMsg(IDS_REASON_UNEXPECTED), {problem.item, problem.detail});
     default: return problem.detail;
     }
 }
@@ -127,7 +136,8 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
     for (const Problem& problem : result.problems) {
         if (problem.kind == Problem::Kind::FileLeftOut)
             lines.push_back(FormatMsg(LoadMsg(IDS_LOG_FILE_LEFT_OUT), {problem.item, ProblemText(problem)}));
-        else if (problem.kind == Problem::Kind::PrivilegeFailed || problem.kind == Problem::Kind::ToolNotStarted)
+        else if (problem.kind == Problem::Kind::PrivilegeFailed || problem.kind == Problem::Kind::ToolNotStarted ||
+                 problem.kind == Problem::Kind::Unexpected)
             lines.push_back(FormatMsg(LoadMsg(IDS_LOG_PROBLEM), {ProblemText(problem)}));
     }
     lines.emplace_back();
@@ -153,7 +163,9 @@ std::vector<std::string> RestoreLogLines(const RestoreRequest& request, const Ru
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_OPTIONS), {options.empty() ? LoadMsg(IDS_LOG_RESTORE_NO_OPTION) : options}));
     for (const auto* list : {&result.notes, &result.problems})
         for (const Problem& problem : *list)
-            lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_ITEM), {problem.item, ProblemText(problem)}));
+            lines.push_back(problem.kind == Problem::Kind::Unexpected
+                                ? FormatMsg(LoadMsg(IDS_LOG_PROBLEM), {ProblemText(problem)})
+                                : FormatMsg(LoadMsg(IDS_LOG_RESTORE_ITEM), {problem.item, ProblemText(problem)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_RESTORE_DURATION), {Duration(result.seconds)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXIT_CODE), {std::to_string(int(result.outcome))}));
     return lines;

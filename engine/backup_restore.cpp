@@ -18,6 +18,7 @@
 #include "engine/create_backup.h"
 #include "engine/engine_msg.h"
 #include "engine/folder_tree.h"
+#include "engine/recycle_bin.h"
 #include "engine/path_checks.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
@@ -68,7 +69,9 @@ private:
 // Empties the folder by removing it and making it again. What could not be removed is
 // reported and stays; the folder is then still there to unpack into.
 bool Restorer::Clean(const std::string& destination) {
+    const bool forGood = UseRecycleBin() && !HasRecycleBin(destination);
     TreeDeletion deletion = DeleteFolderTree(destination, events_);
+    if (forGood && deletion.gone) result_.notes.push_back({destination, Kind::EmptiedForGood, {}});
     for (const std::string& path : deletion.notRemoved) result_.Add(Kind::NotRemoved, path);
     if (deletion.gone && !CreateDirectoryW(LongPathForm(destination).c_str(), nullptr)) return false;
     return DirectoryExists(destination);
@@ -232,8 +235,10 @@ RestorePlan PlanRestore(const RestoreRequest& request) {
     if (request.options.cleanFolders)
         for (const IniEntry& entry : dirs) {
             Destination destination = JudgeDestination(entry.value, backupFolder);
-            if (destination.verdict == DestinationVerdict::MayEmpty && DirectoryExists(destination.folder))
+            if (destination.verdict == DestinationVerdict::MayEmpty && DirectoryExists(destination.folder)) {
                 plan.emptied.push_back(destination.folder);
+                if (UseRecycleBin() && !HasRecycleBin(destination.folder)) plan.emptiedForGood.push_back(destination.folder);
+            }
         }
     if (request.options.cleanKeys)
         for (const IniEntry& entry : keys) {

@@ -62,6 +62,9 @@ struct RestorePlan {
     // them: existing destinations that may be emptied (absolute form, trailing "\") when clean
     // folders is on, key paths when clean keys is on.
     std::vector<std::string> emptied;
+    // Of the folders emptied, those the recycle preference would send to a recycle bin that
+    // their drive does not have (a network share, a USB stick): emptied for good.
+    std::vector<std::string> emptiedForGood;
 };
 RestorePlan PlanRestore(const RestoreRequest& request);
 

@@ -18,6 +18,7 @@
 #include "engine/registry_tool.h"
 #include "engine/run_and_wait.h"
 #include "engine/run_leftovers.h"
+#include "engine/unexpected_error.h"
 #include "engine/set_checks.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -66,7 +67,7 @@ struct ExclusionTally {
 // folder over the file limit is never archived, so its listing is not kept past the limit.
 // What the patterns leave out is counted apart and kept out of the listing: an excluded file
 // is never opened, an excluded folder never entered.
-FolderSize ListFolder(const std::string& folder, const std::vector<ExcludePattern>& patterns,
+FolderSize ListFolder(const std::string& folder, const std::vector<ExcludePattern>& patterns, long long fileLimit,
                       zip::FolderListing& listing, ExclusionTally& tally) {
     listing = {};
     listing.folder = folder;
@@ -91,7 +92,7 @@ FolderSize ListFolder(const std::string& folder, const std::vector<ExcludePatter
                 ++size.files;
                 size.bytes += item.size;
             }
-            if (size.files <= kFileLimit) listing.items.push_back(item);
+            if (size.files <= fileLimit) listing.items.push_back(item);
             return true;
         },
         exclusions.empty() ? zip::FolderFilter() : zip::FolderFilter(enter));
@@ -185,20 +186,27 @@ std::string LocalDateTimeText() {
     return text;
 }
 
-RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
-    RunResult result;
+namespace {
+
+// Where the log of a run goes once the run has claimed its stem, and when the run began.
+struct BackupTrail {
+    std::string logPath;
+    std::string startText;
+};
+
+void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult& result, BackupTrail& trail) {
     const size_t folderCount = request.folders.size(), keyCount = request.keys.size();
     if (folderCount == 0 && keyCount == 0) {
         result.Add(K::NothingToSave, request.destination);
         result.outcome = RunOutcome::Failed;
-        return result;
+        return;
     }
     const ParsedPatterns patterns = ParseExcludePatterns(request.exclusions);
     if (!patterns.ok()) {
         // Nothing is saved until the pattern is mended.
         result.Add(K::PatternRefused, patterns.refused, RefusedPatternText(patterns.refused, patterns.fault));
         result.outcome = RunOutcome::Failed;
-        return result;
+        return;
     }
     const auto start = Clock::now();
     const std::string startText = LocalDateTimeText();
@@ -211,7 +219,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         result.Add(K::DestinationFailed, folder, ErrorText(error));
         result.outcome = RunOutcome::Failed;
         result.seconds = SecondsSince(start);
-        return result;
+        return;
     }
     RemoveRunLeftovers(folder);
 
@@ -222,9 +230,10 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         result.Add(K::DestinationFailed, folder, ErrorText(claimError));
         result.outcome = RunOutcome::Failed;
         result.seconds = SecondsSince(start);
-        return result;
+        return;
     }
     const std::string stem = journal.stem();
+    trail = {LogPathOf(IndexFilePath(folder, stem)), startText};
     IniDocument index = IniDocument::Open(IndexFilePath(folder, stem));
     RunFiles files(journal);
     bool aborted = false, diskFull = false, unsound = false;
@@ -261,13 +270,13 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             // The tree is walked once: counted here, then archived from the same listing.
             zip::FolderListing listing;
             ExclusionTally tally(patterns.patterns);
-            FolderSize size = ListFolder(line, patterns.patterns, listing, tally);
+            FolderSize size = ListFolder(line, patterns.patterns, request.fileLimit, listing, tally);
             bool skip = false;
-            while (size.files > kFileLimit && !skip && !aborted) {
+            while (size.files > request.fileLimit && !skip && !aborted) {
                 FileLimitAnswer answer = events.fileLimit ? events.fileLimit(line, size.files) : FileLimitAnswer::Ignore;
                 if (answer == FileLimitAnswer::Ignore) skip = true;
                 else if (answer == FileLimitAnswer::Abort) aborted = true;
-                else size = ListFolder(line, patterns.patterns, listing, tally);
+                else size = ListFolder(line, patterns.patterns, request.fileLimit, listing, tally);
             }
             item.excluded = tally.Used();
             if (aborted) {
@@ -275,7 +284,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
                 break;
             }
             if (skip) {
-                result.Add(K::FolderSkipped, line, std::to_string(size.files));
+                result.Add(K::FolderSkipped, line, std::to_string(request.fileLimit));
             } else {
                 events.Status(LoadMsg(IDS_STATUS_SAVING_FOLDER) + line);
                 events.Step(0, 100);
@@ -377,7 +386,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
         journal.Finish();
         result.outcome = diskFull ? RunOutcome::Failed : (aborted || events.Cancelled()) ? RunOutcome::Cancelled : RunOutcome::Failed;
         result.seconds = SecondsSince(start);
-        return result;
+        return;
     }
 
     events.Status(LoadMsg(IDS_STATUS_FINISHING_BACKUP));
@@ -401,7 +410,7 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
             result.logPath = logPath;
             index.Discard();
             journal.Finish();
-            return result;
+            return;
         }
     }
     // Nothing usable: no index. A full disk takes back everything the run wrote.
@@ -417,6 +426,27 @@ RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
     index.Discard();
     journal.Finish();
     result.outcome = RunOutcome::Failed;
+    return;
+}
+
+}  // namespace
+
+RunResult CreateBackup(const BackupRequest& request, const RunEvents& events) {
+    RunResult result;
+    BackupTrail trail;
+    std::string step;
+    const auto start = Clock::now();
+    try {
+        MakeBackup(request, EventsKeepingStep(events, step), result, trail);
+    } catch (...) {
+        // The run's temporary files stay named in its journal: the next run into the folder
+        // removes them. Its log says what happened; there is no index.
+        FailUnexpectedly(result, step);
+        result.indexPath.clear();
+        result.seconds = SecondsSince(start);
+        if (!trail.logPath.empty() && !WriteLog(trail.logPath, BackupLogLines(request, result, trail.startText)))
+            result.logPath = trail.logPath;
+    }
     return result;
 }
 

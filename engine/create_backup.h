@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "base/file_limit.h"
 #include "engine/run_events.h"
 #include "engine/run_result.h"
 
 namespace bv {
 
-// The most files a folder may hold to be archived without asking.
-inline constexpr long long kFileLimit = 65500;
+// The most files a folder may hold to be archived without asking, unless the user raised it.
+inline constexpr long long kFileLimit = kDefaultFileLimit;
 
 struct BackupRequest {
     std::string name;                 // backup name, as typed
@@ -23,6 +24,7 @@ struct BackupRequest {
     // opened, and a folder they name is not entered. One refused pattern and nothing is saved.
     std::vector<std::string> exclusions;
     int level = 9;                    // compression level 0..9
+    long long fileLimit = kFileLimit; // a folder of more files is archived only if the user says so
     std::string comment;              // archive comment
     // Written into the set's log.
     std::string programVersion;

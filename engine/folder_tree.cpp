@@ -128,7 +128,9 @@ TreeDeletion DeleteFolderTree(const std::string& path, const RunEvents& events) 
     std::wstring longFolder = LongPathForm(*meaning);
     DWORD attributes = GetFileAttributesW(longFolder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return deletion;  // nothing there: nothing removed
-    if (UseRecycleBin()) {
+    // A drive without a recycle bin would have the shell delete for good without a word: then
+    // the tree is deleted for good here, as the caller was told.
+    if (UseRecycleBin() && HasRecycleBin(*meaning)) {
         if (!SendToRecycleBin(*meaning) && Exists(longFolder)) deletion.notRemoved.push_back(*meaning);
         deletion.gone = !Exists(longFolder);
         return deletion;

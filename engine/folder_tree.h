@@ -18,8 +18,8 @@ struct TreeDeletion {
 };
 
 // Removes the folder and everything in it. Reports "Effacement de: " + path through
-// `events.status`. With the recycle preference on, the folder goes to the recycle bin in one
-// piece; otherwise files are deleted one by one (read-only, hidden and system ones too),
+// `events.status`. With the recycle preference on and a recycle bin on its drive, the folder
+// goes to the recycle bin in one piece; otherwise files are deleted one by one (read-only, hidden and system ones too),
 // sub-folders after their content, in the long-path form so that whatever the archive engine
 // saved can be removed. A junction or symbolic link is removed itself and never entered.
 // Lets the window repaint about once a second. Refuses (and touches nothing) a volume root

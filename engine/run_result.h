@@ -59,6 +59,10 @@ struct Problem {
         AllFilesExist,        // an archive none of whose files was written: each stood there already
         // restore of picked files
         NothingPicked,        // the selection takes no file or key of the set (outcome Failed)
+        // restore side, said but no problem (see RunResult::notes)
+        EmptiedForGood,       // a folder emptied for good: the recycle preference is on, its drive has no bin
+        // any run
+        Unexpected,           // an exception the run did not expect (item: the step it was at, detail: its text)
     };
     std::string item;
     Kind kind = Kind::Other;

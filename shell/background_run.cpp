@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/unexpected_error.h"
 #include "win/message_pump.h"
 
 namespace bv {
@@ -28,6 +29,7 @@ struct Run {
     std::thread worker;
     std::atomic<bool> cancel{false};
     std::atomic<bool> hold{false};
+    std::string step;  // the work's last status: touched by the worker only
 };
 
 std::unique_ptr<Run> g_run;  // used on the starting thread only; the worker gets its own pointer
@@ -89,7 +91,10 @@ void CallOnStartingThread(HWND window, const std::function<void()>& call) {
 RunEvents EventsFor(Run* run) {
     HWND window = run->window;
     RunEvents events;
-    events.status = [window](const std::string& text) { PostText(window, text); };
+    events.status = [run, window](const std::string& text) {
+        run->step = text;
+        PostText(window, text);
+    };
     events.stepProgress = [window](int position, int maximum) { Post(window, kStep, WPARAM(position), LPARAM(maximum)); };
     events.totalProgress = [window](int position, int maximum) { Post(window, kTotal, WPARAM(position), LPARAM(maximum)); };
     events.cancelRequested = [run] { return run->cancel.load(); };
@@ -124,12 +129,8 @@ bool StartBackgroundRun(RunWork work, RunView view, RunDone done) {
         auto result = std::make_unique<RunResult>();
         try {
             *result = work(EventsFor(raw));
-        } catch (const std::exception& e) {
-            result->outcome = RunOutcome::Failed;
-            result->Add(Problem::Kind::Other, "", e.what());
         } catch (...) {
-            result->outcome = RunOutcome::Failed;
-            result->Add(Problem::Kind::Other, "", "?");
+            FailUnexpectedly(*result, raw->step);
         }
         RunResult* posted = result.release();
         if (!PostMessageW(raw->window, kDone, 0, LPARAM(posted))) delete posted;

@@ -17,6 +17,8 @@
 #include "shell/program_version.h"
 #include "shell/resource.h"
 #include "shell/retention_options.h"
+#include "shell/file_limit_option.h"
+#include "engine/faults_msg.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
 #include "win/win_msg.h"
@@ -28,8 +30,11 @@ int CompressionLevel(const std::string& text) {
     return text.size() > 2 ? 9 : std::min(std::stoi(text), 9);
 }
 
-FileLimitAnswer AskFileLimit(const std::string& folder, long long count) {
-    std::string text = FormatMsg(LoadMsg(IDS_TOO_MANY_FILES), {folder, std::to_string(count)});
+FileLimitAnswer AskFileLimit(const std::string& folder, long long count, long long limit) {
+    // The default limit keeps the question's own words; a raised one is named in it.
+    std::string text = limit == kFileLimit
+                           ? FormatMsg(LoadMsg(IDS_TOO_MANY_FILES), {folder, std::to_string(count)})
+                           : FormatMsg(LoadMsg(IDS_TOO_MANY_FILES_RAISED), {folder, std::to_string(count), std::to_string(limit)});
     int answer = ShowMessageBox(text, LoadMsg(IDS_CAPTION_WARNING), MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2);
     if (answer == IDABORT) return FileLimitAnswer::Abort;
     if (answer == IDRETRY) return FileLimitAnswer::Retry;
@@ -78,12 +83,20 @@ void StartBackup(MainWindow& form) {
         ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_KEEP_BAD_CONTROL), {wrong->label, wrong->value}));
         return;
     }
+    if (std::optional<long long> limit = FileLimitFromWindow(form)) {
+        request.fileLimit = *limit;
+    } else {
+        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_MAXFILES_BAD_CONTROL), {form.Text(IDC_seMaxFiles)}));
+        return;
+    }
 
     RunView view;
     view.status = ShowStatus;
     view.stepProgress = ShowStepProgress;
     view.totalProgress = ShowTotalProgress;
-    view.fileLimit = AskFileLimit;
+    view.fileLimit = [limit = request.fileLimit](const std::string& folder, long long count) {
+        return AskFileLimit(folder, count, limit);
+    };
     form.SwitchProgressState();
     bool started = StartBackgroundRun([request, rules](const RunEvents& events) {
                                           return CreateBackupAndPrune(request, rules, events);

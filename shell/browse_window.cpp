@@ -5,12 +5,16 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <memory>
 
 #include "base/restore_pick.h"
 #include "base/saved_tree.h"
 #include "engine/restore_picked.h"
+#include "engine/faults_msg.h"
 #include "engine/set_contents.h"
+#include "shell/browse_reading.h"
 #include "shell/browse_msg.h"
 #include "shell/main_msg.h"
 #include "shell/pick_folder.h"
@@ -24,13 +28,16 @@ namespace bv {
 
 namespace {
 
-// Item data of the tree: a node of the saved tree (0 and up), the keys' folder, or a key.
+// Item data of the tree: a node of the saved tree (0 and up), the keys' folder, a key, or the
+// line that stands for what is still being read.
 constexpr LPARAM kKeysItem = -1;
+constexpr LPARAM kReadingItem = std::numeric_limits<LPARAM>::min();
 LPARAM KeyItem(std::size_t key) { return -2 - LPARAM(key); }
-bool IsKeyItem(LPARAM data) { return data <= -2; }
+bool IsKeyItem(LPARAM data) { return data <= -2 && data != kReadingItem; }
 std::size_t KeyOf(LPARAM data) { return std::size_t(-2 - data); }
 
 constexpr UINT kCheckChanged = WM_APP + 40;  // posted after a check box was clicked: lParam the item
+constexpr UINT kPartsRead = WM_APP + 41;     // posted by the reading: parts of the set wait
 constexpr UINT_PTR kFilterTimer = 1;
 // With a filter, opened folders are filled until this many items stand in the tree.
 constexpr int kFilterShownItems = 500;
@@ -47,6 +54,11 @@ struct BrowseState {
     HWND dialog = nullptr, view = nullptr;
     std::map<std::wstring, int> icons;  // system image list index per extension
     int inserted = 0;
+    // The set is read on a worker (shell/browse_reading.h); the tree fills as its parts come.
+    std::shared_ptr<BrowseReading> reading;
+    bool read = false;                 // every part has come
+    HTREEITEM readingItem = nullptr;   // "Lecture…", last of the roots while reading
+    HTREEITEM lastRoot = nullptr;      // the last saved folder's item shown
 };
 
 int IconFor(BrowseState& state, const std::wstring& name, bool folder) {
@@ -72,10 +84,10 @@ std::wstring LabelOf(const SavedNode& node) {
 }
 
 HTREEITEM Insert(BrowseState& state, HTREEITEM parent, const std::wstring& text, LPARAM data, int icon, bool hasChildren,
-                 bool checked) {
+                 bool checked, HTREEITEM after = TVI_LAST) {
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN | TVIF_STATE;
     insert.item.pszText = const_cast<wchar_t*>(text.c_str());
     insert.item.lParam = data;
@@ -128,40 +140,86 @@ bool KeyMatches(const BrowseState& state, const std::string& key) {
     return one.Matching(state.filter)[1];
 }
 
+// The saved folder of rank `i` as a root of the view, after the roots shown before it.
+HTREEITEM InsertRoot(BrowseState& state, std::size_t i) {
+    const int root = state.tree.Roots()[i];
+    std::wstring label = Widen(state.tree[root].name);
+    if (state.unreadable[i]) label += L" " + Widen(LoadMsg(IDS_BROWSE_ARCHIVE_UNREADABLE));
+    HTREEITEM item = Insert(state, TVI_ROOT, label, LPARAM(root), IconFor(state, L"", true), state.tree[root].firstChild >= 0,
+                            false, state.lastRoot ? state.lastRoot : TVI_FIRST);
+    state.lastRoot = item;
+    return item;
+}
+
+void ShowKeys(BrowseState& state) {
+    bool anyKey = false;
+    for (const SavedKeyFile& key : state.set.keys) anyKey = anyKey || (!key.keyPath.empty() && KeyMatches(state, key.keyPath));
+    if (!anyKey) return;
+    HTREEITEM keys = Insert(state, TVI_ROOT, Widen(LoadMsg(IDS_BROWSE_KEYS)), kKeysItem, IconFor(state, L"", true), true, false);
+    for (std::size_t i = 0; i < state.set.keys.size(); ++i)
+        if (!state.set.keys[i].keyPath.empty() && KeyMatches(state, state.set.keys[i].keyPath))
+            Insert(state, keys, Widen(state.set.keys[i].keyPath), KeyItem(i), IconFor(state, L"x.reg", false), false, false);
+    if (!state.filter.empty()) TreeView_Expand(state.view, keys, TVE_EXPAND);
+}
+
+// With a filter the matches are shown opened, as far as a screenful or so goes.
+void OpenMatches(BrowseState& state, std::vector<HTREEITEM> open) {
+    if (state.filter.empty()) return;
+    for (std::size_t at = 0; at < open.size() && state.inserted < kFilterShownItems; ++at)
+        if (TreeView_Expand(state.view, open[at], TVE_EXPAND))
+            for (HTREEITEM child = TreeView_GetChild(state.view, open[at]); child;
+                 child = TreeView_GetNextSibling(state.view, child))
+                if (DataOf(state.view, child) >= 0 && state.tree[int(DataOf(state.view, child))].folder)
+                    open.push_back(child);
+}
+
 void ShowTree(BrowseState& state) {
     state.matching = state.tree.Matching(state.filter);
     state.inserted = 0;
     SendMessageW(state.view, WM_SETREDRAW, FALSE, 0);
     TreeView_DeleteAllItems(state.view);
+    state.lastRoot = state.readingItem = nullptr;
     std::vector<HTREEITEM> open;
-    for (std::size_t i = 0; i < state.tree.Roots().size(); ++i) {
-        const int root = state.tree.Roots()[i];
-        if (!state.matching[std::size_t(root)]) continue;
-        std::wstring label = Widen(state.tree[root].name);
-        if (state.unreadable[i]) label += L" " + Widen(LoadMsg(IDS_BROWSE_ARCHIVE_UNREADABLE));
-        HTREEITEM item = Insert(state, TVI_ROOT, label, LPARAM(root), IconFor(state, L"", true),
-                                state.tree[root].firstChild >= 0, false);
-        open.push_back(item);
+    for (std::size_t i = 0; i < state.tree.Roots().size(); ++i)
+        if (state.matching[std::size_t(state.tree.Roots()[i])]) open.push_back(InsertRoot(state, i));
+    if (state.read) {
+        ShowKeys(state);
+    } else {
+        state.readingItem = Insert(state, TVI_ROOT, Widen(LoadMsg(IDS_BROWSE_READING)), kReadingItem,
+                                   IconFor(state, L"", true), false, false);
+        TVITEMW noBox{};  // nothing to tick on it
+        noBox.mask = TVIF_STATE;
+        noBox.hItem = state.readingItem;
+        noBox.stateMask = TVIS_STATEIMAGEMASK;
+        noBox.state = INDEXTOSTATEIMAGEMASK(0);
+        TreeView_SetItem(state.view, &noBox);
     }
-    bool anyKey = false;
-    for (const SavedKeyFile& key : state.set.keys) anyKey = anyKey || (!key.keyPath.empty() && KeyMatches(state, key.keyPath));
-    if (anyKey) {
-        HTREEITEM keys = Insert(state, TVI_ROOT, Widen(LoadMsg(IDS_BROWSE_KEYS)), kKeysItem, IconFor(state, L"", true), true, false);
-        for (std::size_t i = 0; i < state.set.keys.size(); ++i)
-            if (!state.set.keys[i].keyPath.empty() && KeyMatches(state, state.set.keys[i].keyPath))
-                Insert(state, keys, Widen(state.set.keys[i].keyPath), KeyItem(i), IconFor(state, L"x.reg", false), false, false);
-        if (!state.filter.empty()) TreeView_Expand(state.view, keys, TVE_EXPAND);
-    }
-    // With a filter the matches are shown opened, as far as a screenful or so goes.
-    if (!state.filter.empty())
-        for (std::size_t at = 0; at < open.size() && state.inserted < kFilterShownItems; ++at)
-            if (TreeView_Expand(state.view, open[at], TVE_EXPAND))
-                for (HTREEITEM child = TreeView_GetChild(state.view, open[at]); child;
-                     child = TreeView_GetNextSibling(state.view, child))
-                    if (DataOf(state.view, child) >= 0 && state.tree[int(DataOf(state.view, child))].folder)
-                        open.push_back(child);
+    OpenMatches(state, std::move(open));
     SendMessageW(state.view, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(state.view, nullptr, TRUE);
+}
+
+// Parts of the set have been read: each saved folder joins the tree where the user sees it,
+// without touching what the user opened or ticked; the keys come once everything is there.
+void AddParts(BrowseState& state) {
+    if (!state.reading) return;
+    for (BrowsePart& part : TakeBrowseParts(*state.reading)) {
+        if (part.archive < 0) {
+            state.set = std::move(part.set);
+        } else {
+            state.tree.Append(std::move(part.tree));
+            state.unreadable.push_back(part.unreadable);
+            state.matching = state.tree.Matching(state.filter);
+            const std::size_t rank = state.tree.Roots().size() - 1;
+            if (state.matching[std::size_t(state.tree.Roots()[rank])]) OpenMatches(state, {InsertRoot(state, rank)});
+        }
+        if (part.last) {
+            state.read = true;
+            if (state.readingItem) TreeView_DeleteItem(state.view, state.readingItem);
+            state.readingItem = nullptr;
+            ShowKeys(state);
+        }
+    }
 }
 
 // A box clicked: what lies below takes the same state; a box cleared clears the folders above.
@@ -259,19 +317,10 @@ void Start(BrowseState& state) {
                                             SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     if (images) TreeView_SetImageList(state.view, images, TVSIL_NORMAL);
 
-    // Every archive's directory, read once; nothing of the entries' data.
-    state.set = ReadSetFiles(state.indexPath);
-    for (const SavedFolderFile& folder : state.set.folders) {
-        const int root = state.tree.AddRoot(folder.source);
-        zip::Directory directory;
-        std::string error;
-        const bool read = ReadArchiveDirectory(folder.archivePath, directory, error);
-        state.unreadable.push_back(!read);
-        for (const zip::DirectoryEntry& entry : directory.entries)
-            state.tree.AddEntry(root, entry.name, entry.size, entry.modified);
-    }
-    state.tree.DoneBuilding();
+    // Every archive's directory, read once on a worker; nothing of the entries' data. The tree
+    // says "Lecture…" until the last has come.
     ShowTree(state);
+    state.reading = StartBrowseReading(state.indexPath, state.dialog, kPartsRead);
 }
 
 INT_PTR CALLBACK BrowseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -314,6 +363,12 @@ INT_PTR CALLBACK BrowseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         case kCheckChanged:
             if (state) CheckChanged(*state, reinterpret_cast<HTREEITEM>(lParam));
             return TRUE;
+        case kPartsRead:
+            if (state) AddParts(*state);
+            return TRUE;
+        case WM_DESTROY:
+            if (state && state->reading) StopBrowseReading(*state->reading);
+            break;
         case WM_TIMER:
             if (state && wParam == kFilterTimer) {
                 KillTimer(dialog, kFilterTimer);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/backup_names.h"
+#include "base/file_limit.h"
 #include "base/retention_settings.h"
 #include "base/exclude_patterns.h"
 
@@ -51,14 +52,14 @@ bool IsKeepOption(const std::string& option) {
 // A value after a switch; a count may be written negative, to be refused as a count.
 bool IsValueFor(const std::string& option, const std::string& argument) {
     if (!IsSwitch(argument)) return true;
-    return IsKeepOption(option) && argument[0] == '-' && std::isdigit(static_cast<unsigned char>(argument[1]));
+    return (IsKeepOption(option) || option == "maxfiles") && argument[0] == '-' && std::isdigit(static_cast<unsigned char>(argument[1]));
 }
 
 bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "settings" || option == "name" || IsKeepOption(option))
         return kind == CommandKind::Backup || kind == CommandKind::Prune;
     if (option == "dryrun") return kind == CommandKind::Prune;
-    if (option == "dest" || option == "level" || option == "exclude") return kind == CommandKind::Backup;
+    if (option == "dest" || option == "level" || option == "exclude" || option == "maxfiles") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
@@ -69,7 +70,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists", "maxfiles"})
         if (option == known) return true;
     return false;
 }
@@ -128,6 +129,12 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             else if (Lower(value) == "skip") request.ifExists = IfExists::Skip;
             else if (Lower(value) == "replace") request.ifExists = IfExists::Replace;
             else return Bad(CommandError::BadAnswer, value);
+        } else if (name == "maxfiles") {
+            if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
+                return Bad(CommandError::MissingValue, argument);
+            const std::string& value = arguments[++i];
+            request.maxFiles = ParseFileLimit(value);
+            if (!request.maxFiles) return Bad(CommandError::BadMaxFiles, argument, value);
         } else if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
             if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);

@@ -9,7 +9,7 @@
 //   Brimvault.exe /list    FOLDER
 //   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
 //                          [/keepmonthly M] [/dryrun]
-//   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
+//   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly, and /maxfiles N)
 //   Brimvault.exe /?
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
@@ -37,6 +37,7 @@ enum class CommandError {
     NameNeeded,        // subject: the command that needs /name
     BadPattern,        // subject: the refused exclusion pattern
     BadAnswer,         // subject: the value of /ifexists
+    BadMaxFiles,       // subject: the switch, other: its value (not a number from 65500 to 10000000)
 };
 
 // What a restore of picked files does with a file that stands there already.
@@ -47,6 +48,7 @@ struct CommandRequest {
     // /backup
     std::optional<std::string> settingsFile, name, destination;
     std::optional<int> level;
+    std::optional<long long> maxFiles;  // the file limit of a folder for this run
     // /backup, /prune: the retention rules for this run, over those of the settings file
     std::optional<int> keepLast, keepDaily, keepWeekly, keepMonthly;
     bool dryRun = false;  // /prune: say what would go, remove nothing

@@ -8,6 +8,7 @@
 #include "base/app_ini_storage.h"
 #include "base/backup_names.h"
 #include "base/elapsed_time.h"
+#include "base/file_limit.h"
 #include "base/ini_document.h"
 #include "base/retention_settings.h"
 #include "engine/backup_log.h"
@@ -18,7 +19,9 @@
 #include "engine/recycle_bin.h"
 #include "engine/retention_msg.h"
 #include "engine/exclusion_text.h"
+#include "engine/unexpected_error.h"
 #include "engine/engine_msg.h"
+#include "engine/faults_msg.h"
 #include "engine/restore_picked.h"
 #include "engine/set_contents.h"
 #include "shell/browse_msg.h"
@@ -66,7 +69,8 @@ void PrintProblems(const RunResult& result) {
     for (const Problem& problem : result.problems) {
         if (problem.kind == Problem::Kind::NothingToSave) continue;
         std::string what = ProblemText(problem);
-        WriteOutputLine(problem.item.empty() ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
+        const bool named = !problem.item.empty() && problem.kind != Problem::Kind::Unexpected;  // it names its step
+        WriteOutputLine(!named ? what : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {problem.item, what}));
     }
 }
 
@@ -88,7 +92,10 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
     }
     RunProgressWindow window;
     RunView view = ProgressView(request, instance, window);
-    if (window.Handle()) view.fileLimit = AskFileLimit;
+    if (window.Handle())
+        view.fileLimit = [limit = backup.fileLimit](const std::string& folder, long long count) {
+            return AskFileLimit(folder, count, limit);
+        };
     RunResult result = RunInBackgroundAndWait(
         [&backup, &rules](const RunEvents& events) { return CreateBackupAndPrune(backup, rules, events); }, std::move(view));
     PrintProblems(result);
@@ -227,6 +234,16 @@ int RunContents(const CommandRequest& request) {
     return ExitCodeOf(unreadable ? RunOutcome::DoneWithWarnings : RunOutcome::Done);
 }
 
+// A restore stopped by an exception wrote no section of its own into the set's log: one says
+// what happened.
+void LogUnexpectedEnd(const std::string& indexPath, const RunResult& result) {
+    if (!result.Has(Problem::Kind::Unexpected) || !result.logPath.empty() || !FileExists(indexPath)) return;
+    RestoreRequest restore;
+    restore.indexPath = indexPath;
+    restore.programVersion = ProgramVersionOrNothing();
+    AppendToLog(LogPathOf(indexPath), RestoreLogLines(restore, result, LocalDateTimeText()));
+}
+
 // What a restore run printed at its end, the same for a whole set and for picked files.
 int EndOfRestore(const RunResult& result) {
     PrintProblems(result);
@@ -250,8 +267,10 @@ int RunPickedRestore(const CommandRequest& request, HINSTANCE instance) {
     restore.whenExists = AnswerOf(request.ifExists);
     restore.programVersion = ProgramVersionOrNothing();
     RunProgressWindow window;
-    return EndOfRestore(RunInBackgroundAndWait(
-        [&restore](const RunEvents& events) { return RestorePicked(restore, events); }, ProgressView(request, instance, window)));
+    RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestorePicked(restore, events); },
+                                              ProgressView(request, instance, window));
+    LogUnexpectedEnd(request.path, result);
+    return EndOfRestore(result);
 }
 
 int RunRestore(const CommandRequest& request, HINSTANCE instance) {
@@ -261,8 +280,10 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
     restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
     restore.programVersion = ProgramVersionOrNothing();
     RunProgressWindow window;
-    return EndOfRestore(RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
-                                                ProgressView(request, instance, window)));
+    RunResult result = RunInBackgroundAndWait([&restore](const RunEvents& events) { return RestoreSet(restore, events); },
+                                              ProgressView(request, instance, window));
+    LogUnexpectedEnd(request.path, result);
+    return EndOfRestore(result);
 }
 
 // Checking a set from the command line: each damaged or missing file on a line of its own.
@@ -296,6 +317,19 @@ CommandRequest WithFullPaths(CommandRequest request) {
     return request;
 }
 
+// The command, as the step of a run that failed on an exception outside its engine work.
+std::string CommandStep(const CommandRequest& request) {
+    switch (request.kind) {
+    case CommandKind::Backup: return "/backup";
+    case CommandKind::Restore: return "/restore " + request.path;
+    case CommandKind::Verify: return "/verify " + request.path;
+    case CommandKind::List: return "/list " + request.path;
+    case CommandKind::Prune: return "/prune " + request.path;
+    case CommandKind::Contents: return "/contents " + request.path;
+    default: return {};
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramArguments() {
@@ -324,6 +358,7 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::MissingArgument: id = IDS_CMD_ERR_MISSING_ARGUMENT; break;
     case CommandError::NotForCommand: id = IDS_CMD_ERR_NOT_FOR_COMMAND; break;
     case CommandError::BadAnswer: id = IDS_CMD_ERR_BAD_ANSWER; break;
+    case CommandError::BadMaxFiles: id = IDS_CMD_ERR_BAD_MAXFILES; break;
     case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
     case CommandError::BadKeep: id = IDS_CMD_ERR_BAD_KEEP; break;
     case CommandError::NameNeeded: id = IDS_CMD_ERR_NAME_NEEDED; break;
@@ -355,6 +390,16 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     backup.exclusions = storage.ReadList("Main\\lbExcludeForSave.Items").value_or(std::vector<std::string>{});
     backup.exclusions.insert(backup.exclusions.end(), request.exclusions.begin(), request.exclusions.end());
     backup.level = request.level.value_or(9);
+    if (request.maxFiles) {
+        backup.fileLimit = *request.maxFiles;
+    } else if (std::optional<std::string> text = storage.ReadString(kFileLimitKey)) {
+        std::optional<long long> limit = ParseFileLimit(*text);
+        if (!limit) {
+            failure = FormatMsg(LoadMsg(IDS_MAXFILES_BAD_SETTING), {std::string(kFileLimitKey), *text});
+            return false;
+        }
+        backup.fileLimit = *limit;
+    }
     backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     backup.programVersion = ProgramVersionOrNothing();
@@ -403,14 +448,26 @@ int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
     }
     // Held, not owned: its existence is what the updater waits on.
     UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Brimvault"));
-    switch (request.kind) {
-    case CommandKind::Backup: return RunBackup(request, instance);
-    case CommandKind::List: return RunList(request);
-    case CommandKind::Prune: return RunPrune(request);
-    case CommandKind::Restore: return RunRestore(request, instance);
-    case CommandKind::Contents: return RunContents(request);
-    default: return RunVerify(request, instance);
+    try {
+        switch (request.kind) {
+        case CommandKind::Backup: return RunBackup(request, instance);
+        case CommandKind::List: return RunList(request);
+        case CommandKind::Prune: return RunPrune(request);
+        case CommandKind::Restore: return RunRestore(request, instance);
+        case CommandKind::Contents: return RunContents(request);
+        default: return RunVerify(request, instance);
+        }
+    } catch (...) {
+        // Work on this thread (reading a settings file, listing, pruning): the command is the step.
+        WriteOutputLine(UnexpectedErrorText(CommandStep(request)));
+        return ExitCodeOf(RunOutcome::Failed);
     }
+}
+
+std::string UnexpectedErrorText(const std::string& step) {
+    RunResult failed;
+    FailUnexpectedly(failed, step);
+    return ProblemText(failed.problems.front());
 }
 
 }  // namespace bv

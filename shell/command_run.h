@@ -38,4 +38,8 @@ bool RetentionRulesFor(const CommandRequest& request, const std::string& setting
 // works (an update waits for it) without taking the single-instance path.
 int RunCommandLine(const CommandRequest& request, HINSTANCE instance);
 
+// The words for the exception being handled, thrown at `step` (empty: unknown). Call it
+// inside a catch block only.
+std::string UnexpectedErrorText(const std::string& step);
+
 }  // namespace bv

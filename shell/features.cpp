@@ -1,6 +1,7 @@
 #include "shell/features.h"
 
 #include "shell/backup_tab.h"
+#include "shell/file_limit_option.h"
 #include "shell/language_option.h"
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
@@ -16,6 +17,7 @@ namespace bv {
 void RegisterFeatures(MainWindow& form) {
     RegisterSourceLists(form);
     RegisterRetentionOptions(form);
+    RegisterFileLimitOption(form);
     RegisterLanguageOption(form);
     RegisterSettings(form);
     RegisterSkinChoice(form);

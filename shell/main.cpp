@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "shell/command_run.h"
+#include "shell/console_output.h"
 #include "shell/main_window.h"
 #include "shell/features.h"
 #include "base/file_io.h"
@@ -50,7 +51,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         InitCommonControlsEx(&controls);
         try {
             return bv::RunCommandLine(command, instance);
-        } catch (const std::exception&) {
+        } catch (...) {
+            bv::WriteOutputLine(bv::UnexpectedErrorText({}));
             return 2;
         }
     }

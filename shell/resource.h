@@ -148,5 +148,11 @@
 #define IDC_btBrowseSave 1314
 #define IDM_pmmiBrowseSave 1315
 
+// Options tab, "Limite de fichiers par dossier" (2500-2519).
+#define IDC_gbMaxFiles 2500
+#define IDC_lMaxFiles 2501
+#define IDC_seMaxFiles 2502
+#define IDC_seMaxFilesSpin 2503
+
 // Hints: the string resource of a control's hint is its number plus this offset.
 #define IDS_HINT_OFFSET 20000

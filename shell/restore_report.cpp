@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "base/elapsed_time.h"
+#include "engine/faults_msg.h"
 #include "shell/main_msg.h"
 #include "shell/verify_msg.h"
 #include "win/message_box.h"
@@ -41,10 +42,13 @@ std::string WarningLine(const Problem& problem) {
 
 }  // namespace
 
-std::string RestoreConfirmationText(const std::string& line, const std::vector<std::string>& emptied) {
+std::string RestoreConfirmationText(const std::string& line, const std::vector<std::string>& emptied,
+                                    const std::vector<std::string>& emptiedForGood) {
     std::string question = FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE), {line});
     if (emptied.empty()) return question;
-    return FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE_EMPTIES), {question, Lines(emptied)});
+    question = FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE_EMPTIES), {question, Lines(emptied)});
+    if (emptiedForGood.empty()) return question;
+    return FormatMsg(LoadMsg(IDS_CONFIRM_RESTORE_FOR_GOOD), {question, Lines(emptiedForGood)});
 }
 
 void ShowRestoreResult(const RunResult& result, bool hadSomethingToRestore) {

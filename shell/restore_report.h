@@ -10,7 +10,8 @@ namespace bv {
 
 // The question asked before a restore of the set shown as `line`; when something will be
 // emptied, the first ten folders and keys follow, then "…".
-std::string RestoreConfirmationText(const std::string& line, const std::vector<std::string>& emptied);
+std::string RestoreConfirmationText(const std::string& line, const std::vector<std::string>& emptied,
+                                    const std::vector<std::string>& emptiedForGood = {});
 
 // Shows the messages a finished restore calls for, in the order its problems were met: the
 // folder that could not be made ("Erreur"), the archive that yielded nothing or with errors

@@ -171,7 +171,7 @@ private:
                            form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore)};
         // The user sees which folders and keys will be emptied before saying yes.
         RestorePlan plan = PlanRestore(request);
-        if (!Confirm(RestoreConfirmationText(line, plan.emptied))) return;
+        if (!Confirm(RestoreConfirmationText(line, plan.emptied, plan.emptiedForGood))) return;
 
         request.programVersion = ProgramVersionOrNothing();
 

@@ -60,6 +60,7 @@ constexpr StoredProperty kStoredProps[] = {
     {"cbKeepMonthly.Checked", IDC_cbKeepMonthly, Stored::Checked},
     {"seKeepMonthly.Value", IDC_seKeepMonthly, Stored::Text},
     {"cbLanguage.ItemIndex", IDC_cbLanguage, Stored::ItemIndex},
+    {"seMaxFiles.Value", IDC_seMaxFiles, Stored::Text},
 };
 
 // A radio button stored alone: its partner shows the other choice.
@@ -98,6 +99,7 @@ constexpr NamedControl kFocusable[] = {
     {"lbExcludeForSave", IDC_lbExcludeForSave}, {"eExcludeForSave", IDC_eExcludeForSave},
     {"btAddExclude", IDC_btAddExclude}, {"btDelExclude", IDC_btDelExclude},
     {"cbLanguage", IDC_cbLanguage},
+    {"seMaxFiles", IDC_seMaxFiles},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};

@@ -32,6 +32,31 @@ TEST(SavedTree, EntriesBecomeFoldersAndFilesWithTheirSavedPaths) {
     EXPECT_EQ(tree.Count(), 8);  // the root, Projets, a, b, vide and three files
 }
 
+// Archives read one by one elsewhere join the tree as they come, each under its own root.
+TEST(SavedTree, PartsBuiltApartJoinInTheirOrder) {
+    SavedTree tree;
+    for (const char* folder : {"C:\\Un\\", "D:\\Deux\\"}) {
+        SavedTree part;
+        const int root = part.AddRoot(folder);
+        part.AddEntry(root, "a/b.txt", 5, 0);
+        part.AddEntry(root, "c.txt", 7, 0);
+        part.DoneBuilding();
+        tree.Append(std::move(part));
+        EXPECT_EQ(part.Count(), 0);
+    }
+    ASSERT_EQ(tree.Roots().size(), 2u);
+    EXPECT_EQ(tree.Count(), 8);
+    const int second = tree.Roots()[1];
+    EXPECT_EQ(second, 4);
+    EXPECT_EQ(NamesOf(tree, tree.Children(second)), (std::vector<std::string>{"a", "c.txt"}));
+    const int a = tree.Children(second)[0];
+    EXPECT_EQ(tree.SavedPath(tree.Children(a)[0]), "D:\\Deux\\a\\b.txt");
+    EXPECT_EQ(tree[tree.Children(a)[0]].size, 5u);
+    EXPECT_EQ(tree.SavedPath(tree.Children(tree.Roots()[0])[1]), "C:\\Un\\c.txt");
+    const std::vector<bool> matching = tree.Matching("B.TXT");
+    EXPECT_EQ(matching, (std::vector<bool>{true, true, true, false, true, true, true, false}));
+}
+
 TEST(SavedTree, AFilterKeepsMatchesAndTheFoldersAboveThem) {
     SavedTree tree;
     const int root = tree.AddRoot("C:\\D\\");

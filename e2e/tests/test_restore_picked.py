@@ -199,7 +199,9 @@ class PickedRestoreTest(unittest.TestCase):
         app.ctl("IDC_lbSaveFound").select(0)
         app.ctl("IDC_btBrowseSave").click()
         browser = self.session.wait_window("Parcourir la sauvegarde: " + line_text, pid=app.pid, ids=app.ids)
-        return browser, browser.child("IDC_tvBrowse")
+        tree = browser.child("IDC_tvBrowse")
+        e2e.wait_browse_read(tree)
+        return browser, tree
 
     def tick(self, tree, *path):
         """Opens the folders of the path one after the other and ticks its last item."""

@@ -171,6 +171,53 @@ TEST_F(Restore, EmptyingAFolderHonoursTheRecyclePreference) {
     DeleteFileW(bv::Widen(TrashFilesFolder() + "..\\info\\target.trashinfo").c_str());
 }
 
+// A network drive has no recycle bin: the shell would empty a folder there for good without a
+// word. The plan names such a folder (the window's question says it is for good), and the run
+// empties it for good and says so, in its result and in the set's log.
+TEST_F(Restore, EmptyingAFolderOnADriveWithoutRecycleBinIsForGoodAndSaidSo) {
+    if (FixtureFolder().empty()) GTEST_SKIP() << "needs restore_fixture.sh";
+    ASSERT_EQ(GetDriveTypeW(L"P:\\"), UINT(DRIVE_REMOTE)) << "the fixture maps P: as a network drive";
+    Folders folders;
+    const std::string name = "vider" + std::to_string(GetTickCount64());
+    const std::string destination = "P:\\" + name + "\\";
+    ASSERT_TRUE(CreateDirectoryW(bv::Widen(destination).c_str(), nullptr));
+    WriteFileBytes(destination + "own.txt", "own");
+    BackupSet set;
+    set.AddFolder(0, folders.source.path());
+    set.Index({"S-10=" + destination, "S-11=" + folders.destination}, {});
+    set.AddFolder(1, folders.source.path());
+    WriteFileBytes(set.Folder() + "S-1.log", "\xEF\xBB\xBFSauvegarde\r\n");
+    RemoveTree(TrashFilesFolder() + name);
+
+    bv::SetUseRecycleBin(true);
+    bv::RestorePlan plan = bv::PlanRestore({set.IndexPath(), {true, false, false, false}, {}});
+    EXPECT_EQ(plan.emptied, (std::vector<std::string>{destination, folders.destination}));
+    EXPECT_EQ(plan.emptiedForGood, std::vector<std::string>{destination});
+    EXPECT_EQ(bv::RestoreConfirmationText("S 1", plan.emptied, plan.emptiedForGood),
+              "Êtes-vous sûrs de vouloir restaurer cette sauvegarde: S 1?\r\n\r\nSeront vidés avant la restauration:\r\n" +
+                  destination + "\r\n" + folders.destination +
+                  "\r\n\r\nCes dossiers sont sur un lecteur sans corbeille: leur contenu sera effacé "
+                  "définitivement:\r\n" + destination);
+    auto boxes = Run(set, true, false, false, false);
+    EXPECT_TRUE(EndsWithFinalMessage(boxes)) << Texts(boxes);
+    EXPECT_FALSE(PathExists(destination + "own.txt"));
+    EXPECT_FALSE(PathExists(TrashFilesFolder() + name));
+    EXPECT_EQ(ReadFileBytes(destination + "a.txt"), "new a");
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(result.notes[0].kind, bv::Problem::Kind::EmptiedForGood);
+    EXPECT_EQ(result.notes[0].item, destination);
+    const std::string log = ReadFileBytes(set.Folder() + "S-1.log");
+    EXPECT_NE(log.find(destination + ": vidé définitivement, son lecteur n'a pas de corbeille\r\n"), std::string::npos)
+        << log;
+
+    // With the preference off, emptying for good is what was asked for: nothing more to say.
+    bv::SetUseRecycleBin(false);
+    EXPECT_TRUE(bv::PlanRestore({set.IndexPath(), {true, false, false, false}, {}}).emptiedForGood.empty());
+    Run(set, true, false, false, false);
+    EXPECT_TRUE(result.notes.empty());
+    RemoveTree(destination);
+}
+
 TEST_F(Restore, NothingExtractedIsReportedButTheRestoreGoesOn) {
     Folders folders;
     BackupSet set;

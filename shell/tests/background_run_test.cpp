@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/backup_log.h"
 #include "shell/background_run.h"
+#include "shell/command_run.h"
 
 namespace {
 
@@ -63,6 +67,40 @@ TEST(BackgroundRun, CancelReachesTheWorkAndAThrowingWorkFails) {
     EXPECT_EQ(thrown.outcome, bv::RunOutcome::Failed);
     ASSERT_EQ(thrown.problems.size(), 1u);
     EXPECT_EQ(thrown.problems[0].detail, "plus de mémoire");
+}
+
+// What the work threw and the step it was at (its last status) come back in words.
+TEST(BackgroundRun, AThrowingWorkNamesItsStepAndTheExceptionsText) {
+    const struct {
+        std::function<void()> thrower;
+        const char* step;
+        const char* words;
+    } cases[] = {
+        {[] { throw std::runtime_error("plus de mémoire"); }, "Sauvegarde du dossier C:\\Données\\",
+         "erreur inattendue à l'étape \"Sauvegarde du dossier C:\\Données\\\": plus de mémoire"},
+        {[] { throw 42; }, "Lecture", "erreur inattendue à l'étape \"Lecture\": exception inconnue"},
+        {[] { throw std::length_error("trop long"); }, "", "erreur inattendue: trop long"},
+    };
+    for (const auto& c : cases) {
+        bv::RunResult thrown = bv::RunInBackgroundAndWait(
+            [&](const bv::RunEvents& events) -> bv::RunResult {
+                if (*c.step) events.Status(c.step);
+                c.thrower();
+                return {};
+            },
+            {});
+        EXPECT_EQ(thrown.outcome, bv::RunOutcome::Failed) << c.words;
+        ASSERT_EQ(thrown.problems.size(), 1u) << c.words;
+        EXPECT_EQ(thrown.problems[0].kind, bv::Problem::Kind::Unexpected);
+        EXPECT_EQ(thrown.problems[0].item, c.step);
+        EXPECT_EQ(bv::ProblemText(thrown.problems[0]), c.words);
+    }
+    try {
+        throw std::runtime_error("disque absent");
+    } catch (...) {
+        EXPECT_EQ(bv::UnexpectedErrorText("/list C:\\Sauvegardes"),
+                  "erreur inattendue à l'étape \"/list C:\\Sauvegardes\": disque absent");
+    }
 }
 
 TEST(BackgroundRun, OneRunAtATime) {

@@ -181,6 +181,54 @@ TEST(CommandLineBackup, ListsAndValuesComeFromTheSettingsFileUnlessGiven) {
 
 namespace {
 
+// The file limit of a folder: the settings file's, replaced for one run by /maxfiles.
+TEST(CommandLineFileLimit, FromTheSettingsFileOrTheSwitch) {
+    EXPECT_EQ(bv::ParseCommandLine({"/backup", "/MaxFiles", "70000"}).maxFiles.value_or(0), 70000);
+    EXPECT_FALSE(bv::ParseCommandLine({"/backup"}).maxFiles);
+    struct Case { Args args; CommandError error; std::string subject, other; };
+    const Case cases[] = {
+        {{"/backup", "/maxfiles", "65499"}, CommandError::BadMaxFiles, "/maxfiles", "65499"},
+        {{"/backup", "/maxfiles", "10000001"}, CommandError::BadMaxFiles, "/maxfiles", "10000001"},
+        {{"/backup", "/maxfiles", "-70000"}, CommandError::BadMaxFiles, "/maxfiles", "-70000"},
+        {{"/backup", "/maxfiles", "beaucoup"}, CommandError::BadMaxFiles, "/maxfiles", "beaucoup"},
+        {{"/backup", "/maxfiles"}, CommandError::MissingValue, "/maxfiles", ""},
+        {{"/backup", "/maxfiles", "/quiet"}, CommandError::MissingValue, "/maxfiles", ""},
+        {{"/backup", "/maxfiles", "70000", "/maxfiles", "80000"}, CommandError::Repeated, "/maxfiles", ""},
+        {{"/restore", "a.ini", "/maxfiles", "70000"}, CommandError::NotForCommand, "/maxfiles", "/restore"},
+    };
+    for (const Case& c : cases) {
+        auto r = bv::ParseCommandLine(c.args);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.error, c.error) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.subject, c.subject) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.other, c.other) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(bv::CommandErrorText(bv::ParseCommandLine({"/backup", "/maxfiles", "12"})),
+              "Ligne de commande incorrecte: valeur incorrecte \"12\" pour \"/maxfiles\" (un nombre de 65500 à 10000000)");
+
+    bv::test::ScratchFolder folder;
+    const std::string settings = folder.path() + "réglages.ini";
+    bv::BackupRequest backup;
+    std::string failure;
+    bv::test::WriteFileBytes(settings, "[Main]\r\nlbDirForSave.Items=\r\n");
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup"}), settings, "F:\\", backup, failure)) << failure;
+    EXPECT_EQ(backup.fileLimit, 65500);
+    bv::test::WriteFileBytes(settings, "[Main]\r\nseMaxFiles.Value=250000\r\n");
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup"}), settings, "F:\\", backup, failure)) << failure;
+    EXPECT_EQ(backup.fileLimit, 250000);
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/maxfiles", "70000"}), settings, "F:\\", backup,
+                                     failure));
+    EXPECT_EQ(backup.fileLimit, 70000);
+    // A wrong value stops the runs that use it, and only them.
+    bv::test::WriteFileBytes(settings, "[Main]\r\nseMaxFiles.Value=12\r\n");
+    EXPECT_FALSE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup"}), settings, "F:\\", backup, failure));
+    EXPECT_EQ(failure, "Limite de fichiers par dossier: valeur incorrecte \"12\" pour Main\\seMaxFiles.Value (un nombre "
+                       "de 65500 à 10000000 est attendu). Rien n'a été sauvegardé.");
+    ASSERT_TRUE(bv::BackupRequestFor(bv::ParseCommandLine({"/backup", "/maxfiles", "70000"}), settings, "F:\\", backup,
+                                     failure));
+    EXPECT_EQ(backup.fileLimit, 70000);
+}
+
 TEST(CommandLineRetention, KeepSwitchesOnBackupAndPrune) {
     auto backup = bv::ParseCommandLine({"/backup", "/keep", "3", "/KEEPDAILY", "7", "-keepweekly", "4", "/keepmonthly", "12"});
     ASSERT_EQ(backup.kind, CommandKind::Backup);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -518,6 +519,57 @@ TEST_F(CreateBackupTest, AnArchiveDamagedOnDiskFailsTheSetNamingArchiveAndEntryA
     result = bv::CreateBackup(request, events);
     EXPECT_EQ(result.outcome, RunOutcome::Done);
     EXPECT_FALSE(result.indexPath.empty());
+}
+
+// The limit the request gives is the one asked about (the question itself needs 65501 files:
+// the end-to-end tests make them).
+TEST_F(CreateBackupTest, TheFileLimitOfTheRequestIsTheOneAskedAbout) {
+    const std::string folder = MakeFolder("trois");
+    MakeFile(folder + "y.txt", "y");
+    MakeFile(folder + "z.txt", "z");
+    std::vector<long long> asked;
+    events.fileLimit = [&](const std::string&, long long count) {
+        asked.push_back(count);
+        return bv::FileLimitAnswer::Ignore;
+    };
+    bv::BackupRequest request = Request({folder, MakeFolder("un")}, {});
+    request.fileLimit = 2;
+    bv::RunResult result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::DoneWithWarnings);
+    EXPECT_EQ(asked, std::vector<long long>{3});
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::FolderSkipped});
+    EXPECT_EQ(bv::ProblemText(result.problems[0]), "plus de 2 fichiers, ignoré");
+    EXPECT_EQ(bv::ProblemText({folder, Problem::Kind::FolderSkipped, "65500"}), "plus de 65500 fichiers, ignoré");
+
+    request.fileLimit = 3;
+    result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_EQ(asked.size(), 1u);
+    ASSERT_EQ(result.items.size(), 2u);
+    EXPECT_EQ(result.items[0].files, 3);
+}
+
+TEST_F(CreateBackupTest, AnUnexpectedErrorFailsTheSetAndItsLogSaysWhatAndAtWhichStep) {
+    const std::string folder = MakeFolder("panne");
+    bv::BackupRequest request = Request({folder}, {});
+    request.afterWrite = [](const std::string&) { throw std::runtime_error("panne simulée"); };
+    bv::RunResult result = bv::CreateBackup(request, events);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    ASSERT_EQ(KindsOf(result), std::vector<Problem::Kind>{Problem::Kind::Unexpected});
+    EXPECT_EQ(result.problems[0].item, "Sauvegarde dossier: " + folder);
+    EXPECT_EQ(result.problems[0].detail, "panne simulée");
+    EXPECT_TRUE(result.indexPath.empty());
+    ASSERT_FALSE(result.logPath.empty());
+    const std::string log = bv::test::ReadFileBytes(result.logPath);
+    EXPECT_NE(log.find("Problème: erreur inattendue à l'étape \"Sauvegarde dossier: " + folder + "\": panne simulée\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Code de sortie: 2"), std::string::npos) << log;
+    // What the run left under temporary names goes with the next run into the folder.
+    request.afterWrite = nullptr;
+    result = bv::CreateBackup(request, events);
+    ASSERT_EQ(result.outcome, RunOutcome::Done);
+    for (const std::string& file : FilesIn(Dest())) EXPECT_FALSE(EndsWith(file, ".part")) << file;
 }
 
 TEST_F(CreateBackupTest, AnEditedExportFailsTheSetAndASoundSetLogsTheCheckTime) {

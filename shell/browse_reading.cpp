@@ -1,0 +1,115 @@
+#include "shell/browse_reading.h"
+
+#include <mutex>
+#include <thread>
+
+namespace bv {
+
+struct BrowseReading {
+    std::mutex lock;
+    std::vector<BrowsePart> ready;  // under `lock`
+    bool stopped = false;           // under `lock`: the window takes nothing more
+    HWND window = nullptr;
+    UINT message = 0;
+};
+
+namespace {
+
+bool Stopped(BrowseReading& reading) {
+    std::lock_guard<std::mutex> held(reading.lock);
+    return reading.stopped;
+}
+
+// Hands a part to the window; false once the window has gone.
+bool Hand(BrowseReading& reading, BrowsePart part) {
+    std::lock_guard<std::mutex> held(reading.lock);
+    if (reading.stopped) return false;
+    reading.ready.push_back(std::move(part));
+    PostMessageW(reading.window, reading.message, 0, 0);
+    return true;
+}
+
+BrowsePart ArchivePart(const SavedFolderFile& folder, int rank) {
+    BrowsePart part;
+    part.archive = rank;
+    const int root = part.tree.AddRoot(folder.source);
+    zip::Directory directory;
+    std::string error;
+    part.unreadable = !ReadArchiveDirectory(folder.archivePath, directory, error);
+    for (const zip::DirectoryEntry& entry : directory.entries)
+        part.tree.AddEntry(root, entry.name, entry.size, entry.modified);
+    part.tree.DoneBuilding();
+    return part;
+}
+
+// A saved folder whose directory could not be read (or held): its root alone.
+BrowsePart UnreadablePart(const SavedFolderFile& folder, int rank) {
+    BrowsePart part;
+    part.archive = rank;
+    part.tree.AddRoot(folder.source);
+    part.tree.DoneBuilding();
+    part.unreadable = true;
+    return part;
+}
+
+void Read(BrowseReading& reading, const std::string& indexPath) {
+    std::vector<SavedFolderFile> folders;
+    bool indexHanded = false;
+    std::size_t next = 0;  // the saved folder to hand next
+    try {
+        BrowsePart index;
+        index.set = ReadSetFiles(indexPath);
+        folders = index.set.folders;
+        index.last = folders.empty();
+        indexHanded = true;
+        if (!Hand(reading, std::move(index))) return;
+        for (; next < folders.size(); ++next) {
+            if (Stopped(reading)) return;
+            BrowsePart part = ArchivePart(folders[next], int(next));
+            part.last = next + 1 == folders.size();
+            if (!Hand(reading, std::move(part))) return;
+        }
+    } catch (...) {
+        // Out of memory on a huge directory, say: what is left shows as unreadable, and the
+        // window stops waiting. Nothing may leave this thread.
+        try {
+            if (!indexHanded) {
+                BrowsePart index;
+                index.last = true;
+                Hand(reading, std::move(index));
+            }
+            for (; next < folders.size(); ++next) {
+                BrowsePart part = UnreadablePart(folders[next], int(next));
+                part.last = next + 1 == folders.size();
+                if (!Hand(reading, std::move(part))) return;
+            }
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, HWND window, UINT message) {
+    auto reading = std::make_shared<BrowseReading>();
+    reading->window = window;
+    reading->message = message;
+    // Never joined: a window that closes does not wait for the directory being read.
+    std::thread([reading, indexPath] { Read(*reading, indexPath); }).detach();
+    return reading;
+}
+
+std::vector<BrowsePart> TakeBrowseParts(BrowseReading& reading) {
+    std::lock_guard<std::mutex> held(reading.lock);
+    std::vector<BrowsePart> parts;
+    parts.swap(reading.ready);
+    return parts;
+}
+
+void StopBrowseReading(BrowseReading& reading) {
+    std::lock_guard<std::mutex> held(reading.lock);
+    reading.stopped = true;
+    reading.ready.clear();
+}
+
+}  // namespace bv
