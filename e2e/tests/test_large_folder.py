@@ -90,16 +90,18 @@ class LargeFolderTest(unittest.TestCase):
         self.assertEqual(code, 0, out)
         self.assertEqual(tree_of(source), before)
 
-        # The settings file's limit serves every run, until /maxfiles replaces it.
+        # The settings file's limit serves every run, until /maxfiles replaces it (a full backup
+        # from the settings' limit would only repeat the one above).
         e2e.settings_file(settings, [e2e.windows_path(source)], name="Profil", dest=e2e.windows_path(dest),
                           extra=["seMaxFiles.Value=69999"])
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("plus de 69999 fichiers, ignoré", out)
         e2e.settings_file(settings, [e2e.windows_path(source)], name="Profil", dest=e2e.windows_path(dest),
-                          extra=["seMaxFiles.Value=1000000"])
+                          extra=["seMaxFiles.Value=soixante-dix mille"])
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
-        self.assertEqual(code, 0, out)
+        self.assertEqual(code, 2, out)
+        self.assertIn('valeur incorrecte "soixante-dix mille" pour Main\\seMaxFiles.Value', out)
 
 
 if __name__ == "__main__":
