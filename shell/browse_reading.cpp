@@ -1,5 +1,9 @@
 #include "shell/browse_reading.h"
 
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
 #include <mutex>
 #include <thread>
 
@@ -58,6 +62,9 @@ void Read(BrowseReading& reading, const std::string& indexPath) {
     std::size_t next = 0;  // the saved folder to hand next
     try {
         BrowsePart index;
+        SHFILEINFOW info{};
+        index.images = HIMAGELIST(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                                                 SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
         index.set = ReadSetFiles(indexPath);
         folders = index.set.folders;
         index.last = folders.empty();
@@ -95,7 +102,12 @@ std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, 
     reading->window = window;
     reading->message = message;
     // Never joined: a window that closes does not wait for the directory being read.
-    std::thread([reading, indexPath] { Read(*reading, indexPath); }).detach();
+    std::thread([reading, indexPath] {
+        // The shell's icon look-up wants COM on the thread that asks.
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        Read(*reading, indexPath);
+        if (SUCCEEDED(com)) CoUninitialize();
+    }).detach();
     return reading;
 }
 

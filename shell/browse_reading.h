@@ -4,6 +4,7 @@
 // the saved tree as soon as it is read. The window's thread never waits on the disk. Stopping
 // (the window closes) ends the reading after the directory being read; nothing more is posted.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -15,10 +16,13 @@
 namespace bv {
 
 struct BrowsePart {
-    // -1: the first part, the set's index (`set`). Then 0, 1, ...: the saved folder of that rank
-    // in the index, its tree (one root) and whether its archive could be read.
+    // -1: the first part, the set's index (`set`), with the system's small icons (`images`: the
+    // first look-up of the shell's image list takes a long while under Wine). Then 0, 1, ...:
+    // the saved folder of that rank in the index, its tree (one root) and whether its archive
+    // could be read.
     int archive = -1;
     SetFiles set;
+    HIMAGELIST images = nullptr;
     SavedTree tree;
     bool unreadable = false;
     bool last = false;  // nothing follows

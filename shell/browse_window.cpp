@@ -185,8 +185,8 @@ void ShowTree(BrowseState& state) {
     if (state.read) {
         ShowKeys(state);
     } else {
-        state.readingItem = Insert(state, TVI_ROOT, Widen(LoadMsg(IDS_BROWSE_READING)), kReadingItem,
-                                   IconFor(state, L"", true), false, false);
+        // No icon asked of the shell: its image list comes with the first part.
+        state.readingItem = Insert(state, TVI_ROOT, Widen(LoadMsg(IDS_BROWSE_READING)), kReadingItem, 0, false, false);
         TVITEMW noBox{};  // nothing to tick on it
         noBox.mask = TVIF_STATE;
         noBox.hItem = state.readingItem;
@@ -206,6 +206,7 @@ void AddParts(BrowseState& state) {
     for (BrowsePart& part : TakeBrowseParts(*state.reading)) {
         if (part.archive < 0) {
             state.set = std::move(part.set);
+            if (part.images) TreeView_SetImageList(state.view, part.images, TVSIL_NORMAL);
         } else {
             state.tree.Append(std::move(part.tree));
             state.unreadable.push_back(part.unreadable);
@@ -312,10 +313,6 @@ void Start(BrowseState& state) {
     CheckRadioButton(state.dialog, IDC_rbBrowseOrigin, IDC_rbBrowseOther, IDC_rbBrowseOrigin);
     CheckRadioButton(state.dialog, IDC_rbBrowseKeepBoth, IDC_rbBrowseReplace, IDC_rbBrowseKeepBoth);
     state.view = GetDlgItem(state.dialog, IDC_tvBrowse);
-    SHFILEINFOW info{};
-    auto images = HIMAGELIST(SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
-                                            SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-    if (images) TreeView_SetImageList(state.view, images, TVSIL_NORMAL);
 
     // Every archive's directory, read once on a worker; nothing of the entries' data. The tree
     // says "Lecture…" until the last has come.
