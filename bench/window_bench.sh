@@ -5,7 +5,8 @@
 # Prints the ratios that matter: backup through the window / the engine alone.
 # Usage: bench/window_bench.sh [files|mixed]   (BV_BUILD_DIR chooses the build root)
 #   files (the default): about 18,000 small files (make_corpus.py files); mixed: fewer, larger files
-# BV_BENCH_ROUNDS (default 3) sets the rounds. Starts its own Xvfb when there is no DISPLAY.
+# BV_BENCH_ROUNDS (default 3) sets the rounds; BV_BENCH_BROWSE_ONLY=1 times only the browse window's
+# opening on a set made through the window. Starts its own Xvfb when there is no DISPLAY.
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/bench/corpus_choice.sh"
