@@ -10,6 +10,7 @@
 //   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
 //                          [/keepmonthly M] [/dryrun]
 //   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
+//   Brimvault.exe /schedule daily HH:MM | weekly DAYS HH:MM | logon | off [/settings FILE] [/replace]
 //   Brimvault.exe /?
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
@@ -18,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "base/backup_schedule.h"
+
 namespace bv {
 
-enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents };
+enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents, Schedule };
 
 enum class CommandError {
     None,
@@ -37,6 +40,10 @@ enum class CommandError {
     NameNeeded,        // subject: the command that needs /name
     BadPattern,        // subject: the refused exclusion pattern
     BadAnswer,         // subject: the value of /ifexists
+    BadSchedule,       // subject: the word after /schedule that is not daily, weekly, logon or off
+    BadTime,           // subject: the time that is not HH:MM (00:00 to 23:59)
+    BadDays,           // subject: the days that are not days of the week
+    NoDays,            // subject: /schedule; a weekly schedule names no day
 };
 
 // What a restore of picked files does with a file that stands there already.
@@ -62,6 +69,10 @@ struct CommandRequest {
     IfExists ifExists = IfExists::KeepBoth;
     bool picked = false;
     bool quiet = false;
+    // /schedule: the schedule, none for "off"; /replace: a task of that name that Brimvault did
+    // not make may be replaced or removed
+    std::optional<BackupSchedule> schedule;
+    bool replace = false;
     // Bad
     CommandError error = CommandError::None;
     std::string subject, other;
