@@ -155,6 +155,8 @@ std::optional<BackupSchedule> ParseScheduleText(std::string_view text) {
   return schedule;
 }
 
+std::string TaskCommand(const std::string& program) { return "\"" + program + "\""; }
+
 std::string TaskArguments(const std::string& settingsFile) {
   return "/backup /quiet /settings \"" + settingsFile + "\"";
 }
@@ -209,7 +211,7 @@ std::string TaskDefinitionXml(const BackupSchedule& schedule, const TaskTarget& 
   xml += "  </Settings>\n";
   xml += "  <Actions Context=\"Author\">\n";
   xml += "    <Exec>\n";
-  xml += Element("Command", "\"" + target.program + "\"", "      ");
+  xml += Element("Command", TaskCommand(target.program), "      ");
   xml += Element("Arguments", TaskArguments(target.settingsFile), "      ");
   xml += Element("WorkingDirectory", target.workingFolder, "      ");
   xml += "    </Exec>\n";

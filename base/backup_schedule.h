@@ -54,6 +54,8 @@ struct CalendarDay {
   int year = 2000, month = 1, day = 1;
 };
 
+// The program the task starts, quoted: "C:\Program Files\Brimvault\Brimvault.exe".
+std::string TaskCommand(const std::string& program);
 // The arguments of the run the task starts: /backup /quiet /settings "<settings file>".
 std::string TaskArguments(const std::string& settingsFile);
 

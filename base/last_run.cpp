@@ -40,6 +40,6 @@ std::optional<LastRun> ReadLastRun(const std::string& path) {
   return run;
 }
 
-bool DeservesNotice(const LastRun& run) { return run.quiet && (run.outcome == 1 || run.outcome == 2); }
+bool DeservesNotice(const LastRun& run) { return run.quiet && (run.outcome == 1 || run.outcome == 2 || run.outcome == 4); }
 
 }  // namespace bv

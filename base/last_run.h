@@ -22,7 +22,8 @@ std::string LastRunPathFor(const std::string& settingsPath);
 bool WriteLastRun(const std::string& path, const LastRun& run);
 std::optional<LastRun> ReadLastRun(const std::string& path);
 
-// The window's start shows a line for an unattended run that failed or warned.
+// The window's start shows a line for an unattended run that failed, warned, or was refused
+// (a wrong value in its settings file: nothing was made).
 bool DeservesNotice(const LastRun& run);
 
 }  // namespace bv

@@ -41,7 +41,7 @@ const Command kCommands[] = {
     {"prune", CommandKind::Prune, true},
     {"?", CommandKind::Help, false},        {"h", CommandKind::Help, false},
     {"help", CommandKind::Help, false},     {"contents", CommandKind::Contents, true},
-    {"schedule", CommandKind::Schedule, false},
+    {"schedule", CommandKind::Schedule, false}, {"notify", CommandKind::Notify, true},
 };
 
 // Which command each option belongs to.

@@ -12,6 +12,8 @@
 //   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
 //   Brimvault.exe /schedule daily HH:MM | weekly DAYS HH:MM | logon | off [/settings FILE] [/replace]
 //   Brimvault.exe /?
+//   (Brimvault.exe /notify RECORD: started by a quiet /backup that failed or warned, shows its
+//   notification)
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
 // /exclude is its pattern whatever it begins with ("/build/" is a pattern).
@@ -23,7 +25,7 @@
 
 namespace bv {
 
-enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents, Schedule };
+enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents, Schedule, Notify };
 
 enum class CommandError {
     None,

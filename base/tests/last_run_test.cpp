@@ -33,7 +33,7 @@ TEST(LastRun, OnlyAnUnattendedRunThatFailedOrWarnedIsShown) {
     int outcome;
     bool shown;
   } cases[] = {{true, 0, false}, {true, 1, true}, {true, 2, true}, {true, 3, false},
-               {true, 4, false}, {false, 1, false}, {false, 2, false}};
+               {true, 4, true}, {false, 1, false}, {false, 2, false}};
   for (const auto& c : cases) {
     LastRun run;
     run.quiet = c.quiet;
