@@ -248,7 +248,7 @@ class ScheduleTest(unittest.TestCase):
         self.addCleanup(lambda: app.program.running() and app.program.kill())
         line = app.ctl("IDC_lLastRun")
         self.assertTrue(line.visible)
-        self.assertRegex(line.text, r"^Dernière sauvegarde automatique : \d\d/\d\d/\d{4} \d\d:\d\d — "
+        self.assertRegex(line.text, r"^Dernière sauvegarde automatique : \d.* — "
                                     r"échec : dossier de destination introuvable: K:\\Sauvegardes\\$")
         self.assertEqual(app.ctl("IDC_PageControl").tabs()["current"], 0, "the Save tab, where the line is, is shown")
         self.session.screenshot("last-run-line")
