@@ -131,7 +131,13 @@ def shoot_language(session, build, out, lang, folders):
     browser.close()
     app.wait_idle()
 
+    # A backup every night at 2 o'clock, registered in the Task Scheduler.
     tabs.select_tab(2)
+    app.ctl("IDC_cbSchedule").click()
+    app.ctl("IDC_rbScheduleDaily").click()
+    app.ctl("IDC_eScheduleDailyTime").set_text("02:00")
+    app.ctl("IDC_btScheduleApply").click()
+    app.wait_idle()
     shot("options")
     app.close()
 

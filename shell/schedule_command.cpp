@@ -52,11 +52,15 @@ int RunSchedule(const CommandRequest& request) {
     case TaskAnswer::Done: break;
     }
 
+    const ScheduleSettings before = stored;
     stored.on = change.schedule.has_value();
     if (change.schedule) stored.schedule = *change.schedule;
     stored.taskName = stored.on ? change.backupName : std::string();
-    // Kept in the settings file, so the Options tab shows it; a file that is not there is not made.
-    if (exists) {
+    const bool changed = before.on != stored.on || before.taskName != stored.taskName ||
+                         ScheduleText(before.schedule) != ScheduleText(stored.schedule);
+    // Kept in the settings file, so the Options tab shows it; a file that is not there is not
+    // made, and one that would not change is not written.
+    if (exists && changed) {
         WriteScheduleSettings(storage, stored);
         (void)settings.Commit();
     }
