@@ -148,8 +148,9 @@ void RecordBackupRun(const BackupRunNote& note, int exitCode) {
         if (run.reason.empty()) run.reason = FirstReason(*note.result);
     }
     const std::string recordPath = LastRunPathFor(note.settingsPath);
-    // A run that ended before its set's log was begun leaves a note of its own to open.
-    if (run.logPath.empty() && (exitCode == 1 || exitCode == 2)) {
+    // A run that went wrong before its set's log was begun leaves a note of its own to open.
+    const bool wentWrong = exitCode != 0 && exitCode != 3;
+    if (run.logPath.empty() && wentWrong) {
         run.logPath = recordPath + ".log";
         WriteLog(run.logPath, {FormatMsg(LoadMsg(IDS_LASTRUN_LOG_HEADER), {run.when, note.settingsPath}),
                                FormatMsg(LoadMsg(IDS_LASTRUN_FAILED), {run.reason})});

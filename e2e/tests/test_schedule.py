@@ -22,8 +22,9 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import brimvault_e2e as e2e  # noqa: E402
 
-BN_CLICKED = 0
 STN_CLICKED = 0
+WM_APP = 0x8000
+NIN_BALLOONUSERCLICK = 0x405
 
 
 class ScheduleTest(unittest.TestCase):
@@ -65,6 +66,10 @@ class ScheduleTest(unittest.TestCase):
         """A copy of the program in a folder of its own, with a settings file saving `work`'s source."""
         exe = self.session.copy_program(os.environ["BV_E2E_APP"], name)
         return exe, os.path.splitext(exe)[0] + ".ini"
+
+    def log_windows(self, name):
+        """Visible windows whose title names the log file (Notepad's)."""
+        return [w for w in self.session.windows() if name in w["text"]]
 
     def wait_gone(self, path, timeout=20):
         e2e.wait_until(lambda: not os.path.exists(path), timeout=timeout, what=f"{path} removed")
@@ -237,6 +242,16 @@ class ScheduleTest(unittest.TestCase):
             shown = False
         self.session.screenshot("notification")
         self.assertTrue(shown, "a balloon tells of the failed run")
+        # A click on the balloon (as the notification area tells its owner) opens the log.
+        notice = self.session.windows(cls="BrimvaultRunNotice", include_hidden=True)
+        self.assertEqual(len(notice), 1, notice)
+        e2e.Window(self.session, notice[0]["hwnd"]).post(WM_APP + 1, 1, NIN_BALLOONUSERCLICK)
+        e2e.wait_until(lambda: self.log_windows("Brimvault.lastrun.log"), timeout=30, what="the log opened")
+        e2e.wait_until(lambda: not self.session.windows(cls="BrimvaultRunNotice", include_hidden=True), timeout=30,
+                       what="the notification gone after its click")
+        for window in self.log_windows("Brimvault.lastrun.log"):
+            e2e.Window(self.session, window["hwnd"]).close()
+        e2e.wait_until(lambda: not self.log_windows("Brimvault.lastrun.log"), timeout=30, what="the log closed")
 
         # A missing settings file fails too, and names why.
         code, out = self.session.run_program(exe, "/backup", "/quiet", "/settings", e2e.windows_path(os.path.join(work, "absent.ini")))
@@ -253,8 +268,7 @@ class ScheduleTest(unittest.TestCase):
         self.assertEqual(app.ctl("IDC_PageControl").tabs()["current"], 0, "the Save tab, where the line is, is shown")
         self.session.screenshot("last-run-line")
         app.window.command(app.ids["IDC_lLastRunLog"], STN_CLICKED)
-        e2e.wait_until(lambda: [w for w in self.session.windows() if "Brimvault.lastrun" in w["text"]], timeout=30,
-                       what="the log opened")
+        e2e.wait_until(lambda: self.log_windows("Brimvault.lastrun.log"), timeout=30, what="the log opened")
         self.session.screenshot("last-run-log")
         self.assertEqual(app.close(), 0)
 
