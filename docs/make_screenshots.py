@@ -82,7 +82,7 @@ def shoot_language(session, build, out, lang, folders):
     settings = os.path.join(folder, "Brimvault.ini")
     with open(settings, "rb") as f:
         text = f.read()
-    text = re.sub(rb"(?m)^Left=-?\d+", b"Left=700", re.sub(rb"(?m)^Top=-?\d+", b"Top=40", text))
+    text = re.sub(rb"(?m)^Left=-?\d+", b"Left=1140", re.sub(rb"(?m)^Top=-?\d+", b"Top=40", text))
     with open(settings, "wb") as f:
         f.write(text)
     app = session.start_app(exe=exe, copy=False, ids_header=ids)
@@ -132,7 +132,13 @@ def shoot_language(session, build, out, lang, folders):
     browser.close()
     app.wait_idle()
 
+    # A backup every night at 2 o'clock, registered in the Task Scheduler.
     tabs.select_tab(2)
+    app.ctl("IDC_cbSchedule").click()
+    app.ctl("IDC_rbScheduleDaily").click()
+    app.ctl("IDC_eScheduleDailyTime").set_text("02:00")
+    app.ctl("IDC_btScheduleApply").click()
+    app.wait_idle()
     shot("options")
     app.close()
 
@@ -150,8 +156,10 @@ def main(argv):
     shutil.rmtree(prefix, ignore_errors=True)
     session = e2e.Session(prefix=prefix, driver=os.path.join(build, "e2e", "bvdrive.exe"), build_dir=build,
                           work_dir=os.path.join(work, "run"), name="docs_screenshots")
-    # The pictures must not depend on the display of whoever runs this.
-    os.environ.pop("DISPLAY", None)
+    # The pictures must not depend on the display of whoever runs this. The screen is wide
+    # enough for the whole window to the right of the pointer.
+    screen = e2e.Xvfb("2240x1024x24")
+    os.environ["DISPLAY"] = screen.display
     session.start()
     try:
         folders = sample_data(session)
@@ -159,6 +167,7 @@ def main(argv):
             shoot_language(session, build, out, lang, folders)
     finally:
         session.stop()
+        screen.stop()
         shutil.rmtree(prefix, ignore_errors=True)
     return 0
 

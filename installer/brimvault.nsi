@@ -267,6 +267,9 @@ SectionEnd
 
 Section /o "un.$(SectionSettings)" SectionSettings
   Delete "$INSTDIR\Brimvault.ini"
+  ; The record of the last backup run from the command line, and its note.
+  Delete "$INSTDIR\Brimvault.lastrun"
+  Delete "$INSTDIR\Brimvault.lastrun.log"
 SectionEnd
 
 Section "-un.folder"

@@ -42,6 +42,7 @@ const Command kCommands[] = {
     {"prune", CommandKind::Prune, true},
     {"?", CommandKind::Help, false},        {"h", CommandKind::Help, false},
     {"help", CommandKind::Help, false},     {"contents", CommandKind::Contents, true},
+    {"schedule", CommandKind::Schedule, false}, {"notify", CommandKind::Notify, true},
 };
 
 // Which command each option belongs to.
@@ -56,8 +57,9 @@ bool IsValueFor(const std::string& option, const std::string& argument) {
 }
 
 bool OptionFits(const std::string& option, CommandKind kind) {
-    if (option == "settings" || option == "name" || IsKeepOption(option))
-        return kind == CommandKind::Backup || kind == CommandKind::Prune;
+    if (option == "settings") return kind == CommandKind::Backup || kind == CommandKind::Prune || kind == CommandKind::Schedule;
+    if (option == "replace") return kind == CommandKind::Schedule;
+    if (option == "name" || IsKeepOption(option)) return kind == CommandKind::Backup || kind == CommandKind::Prune;
     if (option == "dryrun") return kind == CommandKind::Prune;
     if (option == "dest" || option == "level" || option == "exclude" || option == "maxfiles") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
@@ -70,9 +72,38 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists", "maxfiles"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists", "maxfiles",
+                              "replace"})
         if (option == known) return true;
     return false;
+}
+
+// The words after /schedule: daily HH:MM, weekly DAYS HH:MM, logon or off.
+CommandRequest WithSchedule(CommandRequest request, const std::string& commandSwitch, const std::vector<std::string>& words) {
+    if (words.empty()) return Bad(CommandError::MissingArgument, commandSwitch);
+    const std::string kind = Lower(words[0]);
+    const size_t expected = kind == "daily" ? 2 : kind == "weekly" ? 3 : kind == "logon" || kind == "off" ? 1 : 0;
+    if (expected == 0) return Bad(CommandError::BadSchedule, words[0]);
+    if (kind == "weekly" && words.size() == 2 && ParseScheduleTime(words[1])) return Bad(CommandError::NoDays, commandSwitch);
+    if (words.size() > expected) return Bad(CommandError::Extra, words[expected]);
+    if (words.size() < expected) return Bad(CommandError::MissingValue, words.back());
+    if (kind == "off") return request;
+    BackupSchedule schedule;
+    if (kind == "logon") schedule.kind = ScheduleKind::Logon;
+    if (kind == "weekly") {
+        std::optional<unsigned> days = ParseScheduleDays(words[1]);
+        if (!days) return Bad(CommandError::BadDays, words[1]);
+        schedule.kind = ScheduleKind::Weekly;
+        schedule.days = *days;
+    }
+    if (kind != "logon") {
+        std::optional<ClockTime> time = ParseScheduleTime(words.back());
+        if (!time) return Bad(CommandError::BadTime, words.back());
+        schedule.hour = time->hour;
+        schedule.minute = time->minute;
+    }
+    request.schedule = schedule;
+    return request;
 }
 
 }  // namespace
@@ -86,10 +117,15 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     bool pathGiven = false;
     std::vector<std::string> seen;
     std::vector<std::pair<std::string, std::string>> options;  // option, as written
+    std::vector<std::string> scheduleWords;
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!IsSwitch(argument)) {
+            if (command && command->kind == CommandKind::Schedule) {
+                scheduleWords.push_back(argument);
+                continue;
+            }
             if (command && command->takesPath && !pathGiven) {
                 request.path = argument;
                 pathGiven = true;
@@ -162,6 +198,7 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (name == "overwritekeys") request.overwriteKeys = true;
         else if (name == "quiet") request.quiet = true;
         else if (name == "dryrun") request.dryRun = true;
+        else if (name == "replace") request.replace = true;
     }
     if (!command) return Bad(CommandError::NoCommand, arguments.front());
     for (const auto& [option, written] : options)
@@ -178,6 +215,7 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
                 return Bad(CommandError::NotForCommand, written, pickSwitch);
     request.kind = command->kind;
+    if (command->kind == CommandKind::Schedule) return WithSchedule(request, commandSwitch, scheduleWords);
     return request;
 }
 

@@ -10,7 +10,10 @@
 //   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
 //                          [/keepmonthly M] [/dryrun]
 //   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly, and /maxfiles N)
+//   Brimvault.exe /schedule daily HH:MM | weekly DAYS HH:MM | logon | off [/settings FILE] [/replace]
 //   Brimvault.exe /?
+//   (Brimvault.exe /notify RECORD: started by a quiet /backup that failed or warned, shows its
+//   notification)
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
 // /exclude is its pattern whatever it begins with ("/build/" is a pattern).
@@ -18,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "base/backup_schedule.h"
+
 namespace bv {
 
-enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents };
+enum class CommandKind { Window, Backup, Restore, Verify, List, Prune, Help, Bad, Contents, Schedule, Notify };
 
 enum class CommandError {
     None,
@@ -38,6 +43,10 @@ enum class CommandError {
     BadPattern,        // subject: the refused exclusion pattern
     BadAnswer,         // subject: the value of /ifexists
     BadMaxFiles,       // subject: the switch, other: its value (not a number from 65500 to 10000000)
+    BadSchedule,       // subject: the word after /schedule that is not daily, weekly, logon or off
+    BadTime,           // subject: the time that is not HH:MM (00:00 to 23:59)
+    BadDays,           // subject: the days that are not days of the week
+    NoDays,            // subject: /schedule; a weekly schedule names no day
 };
 
 // What a restore of picked files does with a file that stands there already.
@@ -64,6 +73,10 @@ struct CommandRequest {
     IfExists ifExists = IfExists::KeepBoth;
     bool picked = false;
     bool quiet = false;
+    // /schedule: the schedule, none for "off"; /replace: a task of that name that Brimvault did
+    // not make may be replaced or removed
+    std::optional<BackupSchedule> schedule;
+    bool replace = false;
     // Bad
     CommandError error = CommandError::None;
     std::string subject, other;

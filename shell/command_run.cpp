@@ -36,6 +36,9 @@
 #include "shell/main_msg.h"
 #include "shell/program_version.h"
 #include "shell/run_progress_window.h"
+#include "shell/schedule_command.h"
+#include "shell/schedule_msg.h"
+#include "shell/unattended_run.h"
 #include "shell/settings_store.h"
 #include "shell/verify_msg.h"
 #include "win/string_table.h"
@@ -78,16 +81,26 @@ std::string ElapsedText(const RunResult& result) {
     return ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
 }
 
-int RunBackup(const CommandRequest& request, HINSTANCE instance) {
+int MakeBackup(const CommandRequest& request, HINSTANCE instance, BackupRunNote& note, RunResult& result) {
     BackupRequest backup;
     std::string failure;
     if (!BackupRequestFor(request, SettingsFilePath(), ProgramFolder() + LoadMsg(IDS_DEFAULT_DESTINATION) + "\\", backup, failure)) {
         WriteOutputLine(failure);
+        note.reason = FileExists(note.settingsPath)
+                          ? failure
+                          : FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {LoadMsg(IDS_REASON_SETTINGS_MISSING), note.settingsPath});
+        return ExitCodeOf(RunOutcome::Failed);
+    }
+    // An unplugged disk or a share gone: the set is not made anywhere else.
+    if (DestinationUnreachable(backup.destination)) {
+        note.reason = FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {LoadMsg(IDS_REASON_DESTINATION_MISSING), backup.destination});
+        WriteOutputLine(note.reason);
         return ExitCodeOf(RunOutcome::Failed);
     }
     RetentionRules rules;
     if (!RetentionRulesFor(request, backup.settingsSource, rules, failure)) {
         WriteOutputLine(failure);
+        note.reason = failure;
         return kBadCommandLine;
     }
     RunProgressWindow window;
@@ -96,8 +109,9 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
         view.fileLimit = [limit = backup.fileLimit](const std::string& folder, long long count) {
             return AskFileLimit(folder, count, limit);
         };
-    RunResult result = RunInBackgroundAndWait(
+    result = RunInBackgroundAndWait(
         [&backup, &rules](const RunEvents& events) { return CreateBackupAndPrune(backup, rules, events); }, std::move(view));
+    note.result = &result;
     PrintProblems(result);
     const std::string elapsed = ElapsedText(result);
     switch (result.outcome) {
@@ -111,6 +125,17 @@ int RunBackup(const CommandRequest& request, HINSTANCE instance) {
     if (result.pruned) WriteOutputLine(PruneSummaryText(result.setsRemoved, result.bytesFreed));
     if (!result.logPath.empty()) WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_LOG), {result.logPath}));
     return ExitCodeOf(result.outcome);
+}
+
+// Every /backup leaves the record of how it went beside its settings file.
+int RunBackup(const CommandRequest& request, HINSTANCE instance) {
+    BackupRunNote note;
+    note.settingsPath = request.settingsFile.value_or(SettingsFilePath());
+    note.quiet = request.quiet;
+    RunResult result;
+    const int code = MakeBackup(request, instance, note, result);
+    RecordBackupRun(note, code);
+    return code;
 }
 
 // The retention rules applied to existing sets, without making one.
@@ -326,6 +351,7 @@ std::string CommandStep(const CommandRequest& request) {
     case CommandKind::List: return "/list " + request.path;
     case CommandKind::Prune: return "/prune " + request.path;
     case CommandKind::Contents: return "/contents " + request.path;
+    case CommandKind::Schedule: return "/schedule";
     default: return {};
     }
 }
@@ -362,6 +388,10 @@ std::string CommandErrorText(const CommandRequest& request) {
     case CommandError::DeviceName: id = IDS_CMD_ERR_DEVICE_NAME; break;
     case CommandError::BadKeep: id = IDS_CMD_ERR_BAD_KEEP; break;
     case CommandError::NameNeeded: id = IDS_CMD_ERR_NAME_NEEDED; break;
+    case CommandError::BadSchedule: id = IDS_CMD_ERR_BAD_SCHEDULE; break;
+    case CommandError::BadTime: id = IDS_CMD_ERR_BAD_TIME; break;
+    case CommandError::BadDays: id = IDS_CMD_ERR_BAD_DAYS; break;
+    case CommandError::NoDays: id = IDS_CMD_ERR_NO_DAYS; break;
     case CommandError::BadPattern:
     case CommandError::None: return {};
     }
@@ -444,6 +474,7 @@ int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
         WriteOutputLine(CommandErrorText(request));
         return PrintUsage(kBadCommandLine);
     case CommandKind::Window: return kBadCommandLine;
+    case CommandKind::Notify: return ShowLastRunNotification(request.path, instance);
     default: break;
     }
     // Held, not owned: its existence is what the updater waits on.
@@ -455,6 +486,7 @@ int RunCommandLine(const CommandRequest& given, HINSTANCE instance) {
         case CommandKind::Prune: return RunPrune(request);
         case CommandKind::Restore: return RunRestore(request, instance);
         case CommandKind::Contents: return RunContents(request);
+        case CommandKind::Schedule: return RunSchedule(request);
         default: return RunVerify(request, instance);
         }
     } catch (...) {

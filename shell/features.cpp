@@ -3,9 +3,11 @@
 #include "shell/backup_tab.h"
 #include "shell/file_limit_option.h"
 #include "shell/language_option.h"
+#include "shell/last_run_line.h"
 #include "shell/main_window.h"
 #include "shell/restore_tab.h"
 #include "shell/retention_options.h"
+#include "shell/schedule_options.h"
 #include "shell/settings_store.h"
 #include "shell/skin_choice.h"
 #include "shell/source_lists.h"
@@ -19,7 +21,9 @@ void RegisterFeatures(MainWindow& form) {
     RegisterRetentionOptions(form);
     RegisterFileLimitOption(form);
     RegisterLanguageOption(form);
+    RegisterScheduleOptions(form, SettingsFilePath());
     RegisterSettings(form);
+    RegisterLastRunLine(form, SettingsFilePath());
     RegisterSkinChoice(form);
     AttachWindowMagnet(form);
     RegisterRestoreTab(form);

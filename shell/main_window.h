@@ -9,6 +9,8 @@
 
 namespace bv {
 
+class AppIniStorage;
+
 // Notification code passed to a handler of an edit box when Enter is pressed in it.
 constexpr int kEnterPressed = 0x7FFF;
 
@@ -42,6 +44,9 @@ public:
     // Called while the window is first shown and when it closes, by the features that own them.
     std::vector<std::function<void()>> restoreSettings, applySkin, applyRecyclePreference, startUpdateCheck,
         saveSettings;
+    // Values a feature keeps in the settings file itself, read and written with the window's own.
+    std::vector<std::function<void(const AppIniStorage&)>> restoreStored;
+    std::vector<std::function<void(AppIniStorage&)>> saveStored;
 
     void ShowAtStart();
     bool MayClose() const { return canClose_; }

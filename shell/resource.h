@@ -102,6 +102,28 @@
 #define IDC_lLanguage 1450
 #define IDC_cbLanguage 1451
 
+// Options tab: scheduled backups; Save tab: the line of the last unattended run
+#define IDC_gbSchedule 2400
+#define IDC_cbSchedule 2401
+#define IDC_rbScheduleDaily 2402
+#define IDC_eScheduleDailyTime 2403
+#define IDC_rbScheduleWeekly 2404
+#define IDC_cbScheduleMon 2405
+#define IDC_cbScheduleTue 2406
+#define IDC_cbScheduleWed 2407
+#define IDC_cbScheduleThu 2408
+#define IDC_cbScheduleFri 2409
+#define IDC_cbScheduleSat 2410
+#define IDC_cbScheduleSun 2411
+#define IDC_lScheduleWeeklyAt 2412
+#define IDC_eScheduleWeeklyTime 2413
+#define IDC_rbScheduleLogon 2414
+#define IDC_cbScheduleCatchUp 2415
+#define IDC_btScheduleApply 2416
+#define IDC_lScheduleNext 2417
+#define IDC_lLastRun 2418
+#define IDC_lLastRunLog 2419
+
 // Overlay panels
 #define IDC_pWait 1070
 #define IDC_Label7 1071

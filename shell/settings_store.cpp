@@ -240,6 +240,7 @@ void RestoreSettings(MainWindow& form, IniDocument& settings) {
     // first start's only.
     const bool fileRead = !settings.Sections().empty();
     for (const StoredProperty& property : kStoredProps) RestoreProperty(form, storage, property, fileRead);
+    for (auto& restore : form.restoreStored) restore(storage);
     if (auto focused = storage.ReadString(PathOf("ActiveControl"))) RestoreFocus(form, *focused);
 }
 
@@ -248,6 +249,7 @@ void SaveSettings(MainWindow& form, IniDocument& settings) {
     SavePlacement(form, storage);
     storage.WriteString(PathOf("ActiveControl"), FocusedControlName(form));
     for (const StoredProperty& property : kStoredProps) SaveProperty(form, storage, property);
+    for (auto& save : form.saveStored) save(storage);
 }
 
 void RegisterSettings(MainWindow& form, const std::string& path) {

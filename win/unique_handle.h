@@ -42,6 +42,8 @@ inline void FreeLibraryFn(HMODULE m) { ::FreeLibrary(m); }
 inline void FindCloseFn(HANDLE h) { ::FindClose(h); }
 inline void DeleteObjectFn(HGDIOBJ o) { ::DeleteObject(o); }
 inline void DestroyMenuFn(HMENU m) { ::DestroyMenu(m); }
+template <typename Interface>
+void ReleaseFn(Interface* object) { object->Release(); }
 }  // namespace detail
 
 using UniqueHandle = UniqueResource<HANDLE, nullptr, detail::CloseHandleFn>;
@@ -86,5 +88,8 @@ using UniqueHinternet = UniqueResource<HINTERNET, nullptr, detail::CloseInternet
 using UniqueHmodule = UniqueResource<HMODULE, nullptr, detail::FreeLibraryFn>;
 using UniqueGdiObject = UniqueResource<HGDIOBJ, nullptr, detail::DeleteObjectFn>;
 using UniqueMenu = UniqueResource<HMENU, nullptr, detail::DestroyMenuFn>;
+// A COM interface pointer: Release on reset.
+template <typename Interface>
+using UniqueCom = UniqueResource<Interface*, nullptr, detail::ReleaseFn<Interface>>;
 
 }  // namespace bv

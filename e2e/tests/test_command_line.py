@@ -266,7 +266,10 @@ class CommandLineTest(unittest.TestCase):
                                      "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("Échec de la sauvegarde", out)
-        self.assertEqual(sorted(os.listdir(work)), ["f", "fichier", "s.ini"])
+        # Nothing but the run's record and its note, beside the settings file.
+        self.assertEqual(sorted(os.listdir(work)), ["f", "fichier", "s.ini", "s.lastrun", "s.lastrun.log"])
+        with open(os.path.join(work, "s.lastrun.log"), "rb") as f:
+            self.assertIn(e2e.windows_path(dest), f.read().decode("utf-8"))
         # A settings file that is not there fails too, and nothing is made.
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(os.path.join(work, "absent.ini")),
                                      "/quiet")

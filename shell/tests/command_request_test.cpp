@@ -377,4 +377,51 @@ TEST(CommandLine, PickedRestoreRefusals) {
     }
 }
 
+TEST(CommandLine, ScheduleForms) {
+    auto daily = bv::ParseCommandLine({"/schedule", "daily", "02:00", "/settings", "C:\\P\\B.ini"});
+    ASSERT_EQ(daily.kind, CommandKind::Schedule);
+    ASSERT_TRUE(daily.schedule);
+    EXPECT_EQ(bv::ScheduleText(*daily.schedule), "daily 02:00");
+    EXPECT_EQ(daily.settingsFile, std::optional<std::string>("C:\\P\\B.ini"));
+    EXPECT_FALSE(daily.replace);
+    auto weekly = bv::ParseCommandLine({"-SCHEDULE", "Weekly", "lun,mer,ven", "7:30", "/replace"});
+    ASSERT_EQ(weekly.kind, CommandKind::Schedule);
+    EXPECT_EQ(bv::ScheduleText(*weekly.schedule), "weekly mon,wed,fri 07:30");
+    EXPECT_TRUE(weekly.replace);
+    auto logon = bv::ParseCommandLine({"/schedule", "logon"});
+    ASSERT_EQ(logon.kind, CommandKind::Schedule);
+    EXPECT_EQ(logon.schedule->kind, bv::ScheduleKind::Logon);
+    auto off = bv::ParseCommandLine({"/schedule", "off", "/replace"});
+    ASSERT_EQ(off.kind, CommandKind::Schedule);
+    EXPECT_FALSE(off.schedule);
+}
+
+TEST(CommandLine, ScheduleRefusals) {
+    struct Case {
+        Args arguments;
+        CommandError error;
+        const char* subject;
+    };
+    const Case cases[] = {
+        {{"/schedule", "daily", "25:00"}, CommandError::BadTime, "25:00"},
+        {{"/schedule", "daily", "7h"}, CommandError::BadTime, "7h"},
+        {{"/schedule", "weekly", "02:00"}, CommandError::NoDays, "/schedule"},
+        {{"/schedule", "weekly", "lun,xyz", "02:00"}, CommandError::BadDays, "lun,xyz"},
+        {{"/schedule", "weekly", "lun", "7h"}, CommandError::BadTime, "7h"},
+        {{"/schedule", "hourly", "02:00"}, CommandError::BadSchedule, "hourly"},
+        {{"/schedule"}, CommandError::MissingArgument, "/schedule"},
+        {{"/schedule", "daily"}, CommandError::MissingValue, "daily"},
+        {{"/schedule", "logon", "02:00"}, CommandError::Extra, "02:00"},
+        {{"/schedule", "off", "/quiet"}, CommandError::NotForCommand, "/quiet"},
+        {{"/backup", "/replace"}, CommandError::NotForCommand, "/replace"},
+        {{"/schedule", "daily", "02:00", "/backup"}, CommandError::Extra, "/backup"},
+    };
+    for (const Case& c : cases) {
+        auto r = bv::ParseCommandLine(c.arguments);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << c.arguments.back();
+        EXPECT_EQ(r.error, c.error) << c.arguments.back();
+        EXPECT_EQ(r.subject, c.subject) << c.arguments.back();
+    }
+}
+
 }  // namespace
