@@ -428,8 +428,12 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
     return ExtractPicked(archivePath, baseFolder, choice, callbacks);
 }
 
-ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
-                            const Callbacks& callbacks) {
+namespace {
+
+// ExtractPicked over the archive's central directory, read here unless `given`. Only the local
+// headers of the entries to write are read and checked, before anything is written.
+ExtractResult ExtractFrom(const std::string& archivePath, const Directory* given, const std::string& baseFolder,
+                          const ExtractChoice& choice, const Callbacks& callbacks) {
     ExtractResult result;
     JobControl control;
     std::string failure = RunWhilePumping(control, callbacks, [&] {
@@ -443,9 +447,9 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
             result.error = "folder not found: " + baseFolder;
             return;
         }
-        Directory directory;
-        if (!ReadDirectory(archive, directory, result.error)) return;
-        archive.close();
+        Directory read;
+        if (!given && !ReadCentralDirectory(archive, read, result.error)) return;
+        const Directory& directory = given ? *given : read;
         std::uint64_t total = 0;
         for (const auto& e : directory.entries)
             if (!choice.picked || choice.picked(e.name)) total += e.compressedSize + kProgressPerEntry;
@@ -454,13 +458,19 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
         while (path.size() > 1 && (path.back() == '/' || path.back() == PathSeparator()) &&
                !(path.size() == 3 && path[1] == ':'))  // a drive root keeps its separator
             path.pop_back();
+        Findings planned;
+        Rounds rounds = Plan(directory, choice, control, planned);
+        std::vector<std::size_t> toWrite;
+        toWrite.reserve(rounds.first.size() + rounds.later.size());
+        for (const auto* round : {&rounds.first, &rounds.later})
+            for (const Task& task : *round) toWrite.push_back(task.entry);
+        if (!CheckLocalHeaders(archive, directory, toWrite, result.error)) return;
+        archive.close();
         OpenFolder base = OpenBaseFolder(path);
         if (!base.isOpen()) {
             result.error = "cannot open folder " + baseFolder + ": " + LastErrorText();
             return;
         }
-        Findings planned;
-        Rounds rounds = Plan(directory, choice, control, planned);
         Shared shared{control, directory, nullptr, archivePath, base, choice, {}};
         Extract(shared, rounds, planned, result);
     });
@@ -468,6 +478,18 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
     result.cancelled = control.cancelled;
     result.ok = result.error.empty() && !result.cancelled;
     return result;
+}
+
+}  // namespace
+
+ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
+                            const Callbacks& callbacks) {
+    return ExtractFrom(archivePath, nullptr, baseFolder, choice, callbacks);
+}
+
+ExtractResult ExtractPicked(const std::string& archivePath, const Directory& directory, const std::string& baseFolder,
+                            const ExtractChoice& choice, const Callbacks& callbacks) {
+    return ExtractFrom(archivePath, &directory, baseFolder, choice, callbacks);
 }
 
 }  // namespace bv::zip
