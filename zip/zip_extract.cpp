@@ -3,6 +3,7 @@
 // handle and read window, and writes through its own chain of held folders (open_folder.h).
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
+#include "base/case_folding.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
@@ -323,13 +324,6 @@ struct Rounds {
     std::vector<Task> first, later;
 };
 
-std::string CaseKey(const std::string& relative) {
-    std::string key = relative;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
 // Sorts out the entries that are not written at all and lists the others as tasks.
 Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl& control, Findings& findings) {
     Rounds rounds;
@@ -346,7 +340,7 @@ Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl&
                                       (entry.method != kMethodStored && entry.method != kMethodDeflated)))
             problem = ExtractProblem::Unsupported;
         else if (relative) {
-            bool seen = !names.insert(CaseKey(*relative)).second;
+            bool seen = !names.insert(CaseFolded(*relative)).second;
             (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
             continue;
         }

@@ -125,6 +125,27 @@ class PickedRestoreTest(unittest.TestCase):
         self.assertEqual(code, 2, out)
         self.assertIn("Rien dans la sauvegarde ne correspond à: " + saved + "\\absent.txt", out)
 
+    def test_picks_in_another_case_of_accented_letters(self):
+        work = os.path.join(self.session.work_dir, "casse")
+        shutil.rmtree(work, ignore_errors=True)
+        folder = os.path.join(work, "élodie")
+        e2e.write_file(os.path.join(folder, "Projets", "Été.txt"), "l'été\r\n")
+        dest = os.path.join(work, "sauvegardes")
+        settings = os.path.join(work, "s.ini")
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [], "Casse", e2e.windows_path(dest))
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        index = os.path.join(dest, [f for f in os.listdir(dest) if f.endswith(".ini")][0])
+        saved = e2e.windows_path(folder)
+        upper = saved[:-len("élodie")] + "ÉLODIE\\PROJETS\\ÉTÉ.TXT"
+        code, out = self.run_program("/contents", e2e.windows_path(index), "/only", upper)
+        self.assertEqual(code, 0, out)
+        self.assertEqual([line.split("\t")[0] for line in out.splitlines() if line], [saved + "\\Projets\\Été.txt"])
+        os.remove(os.path.join(folder, "Projets", "Été.txt"))
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/only", upper, "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(e2e.read_file(os.path.join(folder, "Projets", "Été.txt")), b"l'\xc3\xa9t\xc3\xa9\r\n")
+
     def test_into_another_folder_and_in_place_with_each_answer(self):
         folder, dest, index = self.make_set("cli")
         saved = e2e.windows_path(folder)
