@@ -56,6 +56,23 @@ if [ -f "$windows" ] && command -v wine >/dev/null; then
   forget
   report "Wine:   $(wine "$windows" "$(winepath -w "$work/set.zip")" "$(winepath -w "$work/out-wine")" deep/er/one-megabyte.bin | tr -d '\r')"
   cmp "$work/corpus/deep/er/one-megabyte.bin" "$work/out-wine/deep/er/one-megabyte.bin"
+  # The program itself: the archive as the only folder of a set (a hard link, so its pages are
+  # the archive's), one file restored with /restore /only into another folder.
+  program="$top/build/win64/shell/Brimvault.exe"
+  if [ -f "$program" ]; then
+    rm -rf "$work/sets" "$work/out-program"
+    mkdir -p "$work/sets" "$work/program"
+    cp "$program" "$work/program/Brimvault.exe"
+    ln -f "$work/set.zip" "$work/sets/Bench-17000000000.zip"
+    printf '[Dirs]\r\nBench-17000000000=C:\\corpus\\\r\n\r\n[General]\r\nName=Bench\r\nDate=01/01/2026\r\n' \
+      > "$work/sets/Bench-1700000000.ini"
+    forget
+    start=$(date +%s.%N)
+    said=$(wine "$work/program/Brimvault.exe" /restore "$(winepath -w "$work/sets/Bench-1700000000.ini")" \
+      /only 'C:\corpus\deep\er\one-megabyte.bin' /to "$(winepath -w "$work/out-program")" /quiet | tr -d '\r' | tail -n 1)
+    report "program: /restore /only seconds=$(awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - $start }") with Wine's start (\"$said\")"
+    cmp "$work/corpus/deep/er/one-megabyte.bin" "$work/out-program/corpus/deep/er/one-megabyte.bin"
+  fi
   wineserver -k
 fi
 exit $failed
