@@ -260,7 +260,8 @@ bool CheckLocalHeaders(File& archive, const Directory& directory, const std::vec
     // Every header, in directory order (mostly archive order), through a window of the default
     // size; a few picked ones, in archive order, each through a page or so: a window of the
     // default size would read most of the archive again when many small entries are picked.
-    const bool dense = which.size() * (ReadWindow::kDefaultSize / 4) >= fileSize || which.size() == starts.size();
+    const bool dense =
+        std::uint64_t(which.size()) * (ReadWindow::kDefaultSize / 4) >= fileSize || which.size() == starts.size();
     std::vector<std::size_t> order = which;
     if (!dense)
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
