@@ -1,5 +1,6 @@
 #include "base/exclude_patterns.h"
 
+#include "base/case_folding.h"
 #include "base/utf8.h"
 
 namespace bv {
@@ -7,21 +8,6 @@ namespace bv {
 namespace {
 
 constexpr char32_t kSeparator = U'\\';
-
-// Simple one-to-one folding to lower case: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic.
-char32_t FoldLetter(char32_t c) {
-    if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c >= 0x100 && c <= 0x137) return c | 1;
-    if (c >= 0x139 && c <= 0x148) return (c & 1) ? c + 1 : c;
-    if (c >= 0x14A && c <= 0x177) return c | 1;
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x179 && c <= 0x17E) return (c & 1) ? c + 1 : c;
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    return c;
-}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
@@ -67,7 +53,7 @@ std::u32string FoldForMatch(std::string_view text) {
             ++pos;
             continue;
         }
-        out += *c == U'/' ? kSeparator : FoldLetter(*c);
+        out += *c == U'/' ? kSeparator : CaseFoldedCodePoint(*c);
     }
     return out;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Patterns that leave files and folders of a saved folder out of a backup, one per line:
 //   `*`  any run of characters, within a name and across folders;  `?`  one character of a name;
-//   `\` and `/` both separate folders; case never matters (ASCII and the common accented,
-//   Greek and Cyrillic letters fold alike).
+//   `\` and `/` both separate folders; case never matters (every letter, by the rule of
+//   base/case_folding.h).
 //   A pattern ending in a separator names folders: such a folder is left out whole (a walk
 //   never enters it); any other pattern names files.
 //   A pattern beginning with a separator is anchored at the saved folder's root (`\build\`);

@@ -1,20 +1,40 @@
 #include "base/restore_pick.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "base/case_folding.h"
 #include "base/path_text.h"
+#include "base/utf8.h"
 
 namespace bv {
 
 namespace {
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+char AsciiFolded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
+// Levels compare by the one case rule; ASCII, the common case, without building folded copies.
 bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Folded(a[i]) != Folded(b[i])) return false;
-    return true;
+    auto ascii = [](char c) { return !(static_cast<unsigned char>(c) & 0x80); };
+    std::size_t i = 0;
+    const std::size_t n = std::min(a.size(), b.size());
+    while (i < n && ascii(a[i]) && ascii(b[i]) && AsciiFolded(a[i]) == AsciiFolded(b[i])) ++i;
+    if (i == a.size() && i == b.size()) return true;
+    // Two ASCII letters that differ, or one text ending where the other goes on: a letter
+    // beyond ASCII may fold to an ASCII one (the Kelvin sign), nothing folds to nothing.
+    if (i == n || (ascii(a[i]) && ascii(b[i]))) return false;
+    return CaseFolded(a) == CaseFolded(b);
+}
+
+// Code points of a text, folded; a malformed byte stands for itself, apart from every character.
+std::u32string FoldedCodePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (std::optional<char32_t> c = NextCodePoint(text, pos)) out += CaseFoldedCodePoint(*c);
+        else out += char32_t(0xDC00 + static_cast<unsigned char>(text[pos++]));
+    }
+    return out;
 }
 
 std::string_view WithoutTrailingSeparators(std::string_view path) {
@@ -37,24 +57,26 @@ std::vector<std::string_view> LevelsOf(std::string_view path) {
 
 }  // namespace
 
-bool FitsPattern(std::string_view pattern, std::string_view name) {
+bool FitsPattern(std::string_view patternText, std::string_view nameText) {
+    // On code points, so "?" stands for one character whatever its length in UTF-8.
+    const std::u32string pattern = FoldedCodePoints(patternText), name = FoldedCodePoints(nameText);
     // Greedy match with a return point at the last "*".
-    std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    std::size_t p = 0, n = 0, star = std::u32string::npos, resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Folded(pattern[p]) == Folded(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
             ++p;
             ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        } else if (p < pattern.size() && pattern[p] == U'*') {
             star = p++;
             resume = n;
-        } else if (star != std::string_view::npos) {
+        } else if (star != std::u32string::npos) {
             p = star + 1;
             n = ++resume;
         } else {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == U'*') ++p;
     return p == pattern.size();
 }
 

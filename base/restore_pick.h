@@ -15,12 +15,12 @@
 namespace bv {
 
 // True when `name` fits `pattern`, where "*" stands for any run of characters and "?" for one;
-// ASCII letters compare without regard to case.
+// letters compare without regard to case (base/case_folding.h).
 bool FitsPattern(std::string_view pattern, std::string_view name);
 
 // True when the pick takes the saved path: the pick names it, or a folder (or key) above it.
-// "/" and "\" both separate levels, a trailing separator is ignored, ASCII letters compare
-// without regard to case. "*" and "?" may stand in the pick's last level, which then takes
+// "/" and "\" both separate levels, a trailing separator is ignored, letters compare without
+// regard to case (base/case_folding.h). "*" and "?" may stand in the pick's last level, which then takes
 // every path whose level at that depth fits ("C:\Docs\*.txt", "C:\Docs\Proj*\").
 bool PickTakes(std::string_view pick, std::string_view savedPath);
 

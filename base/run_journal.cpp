@@ -1,5 +1,7 @@
 #include "base/run_journal.h"
 
+#include "base/set_members.h"
+
 namespace bv {
 
 namespace {
@@ -66,7 +68,9 @@ std::vector<std::string> RunJournalMembers(std::string_view text, std::string_vi
         for (char c : line)
             if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20) plain = false;
         if (!plain) continue;
-        if (!IsRunLeftoverName(line) || IsRunJournalName(line)) continue;
+        // Only what the one rule of a set's files (base/set_members.h) gives this set.
+        if (!IsRunLeftoverName(line) || IsRunJournalName(line) || SetMemberKindOf(line, stem) != SetMemberKind::Leftover)
+            continue;
         members.emplace_back(line);
     }
     return members;

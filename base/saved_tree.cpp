@@ -2,23 +2,15 @@
 
 #include <algorithm>
 
+#include "base/case_folding.h"
 #include "base/path_text.h"
 
 namespace bv {
 
 namespace {
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 bool Holds(std::string_view name, std::string_view folded) {
-    if (folded.empty()) return true;
-    if (name.size() < folded.size()) return false;
-    for (std::size_t i = 0; i + folded.size() <= name.size(); ++i) {
-        std::size_t j = 0;
-        while (j < folded.size() && Folded(name[i + j]) == folded[j]) ++j;
-        if (j == folded.size()) return true;
-    }
-    return false;
+    return folded.empty() || CaseFolded(name).find(folded) != std::string::npos;
 }
 
 }  // namespace
@@ -108,8 +100,7 @@ std::string SavedTree::SavedPath(int node) const {
 }
 
 std::vector<bool> SavedTree::Matching(std::string_view text) const {
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), Folded);
+    const std::string folded = CaseFolded(text);
     std::vector<bool> matching(nodes_.size(), folded.empty());
     if (folded.empty()) return matching;
     // Children always come after their parent: one pass from the end carries a match upwards.

@@ -42,8 +42,8 @@ public:
     // folder ends with "\" (base/restore_pick.h takes it as a pick).
     std::string SavedPath(int node) const;
 
-    // For each node, whether its name or one below it holds `text` (ASCII letters without regard
-    // to case); roots count only through what lies below them. Empty text: every node.
+    // For each node, whether its name or one below it holds `text` (letters without regard to
+    // case, base/case_folding.h); roots count only through what lies below them. Empty text: every node.
     std::vector<bool> Matching(std::string_view text) const;
 
 private:

@@ -17,6 +17,8 @@ SetIndex ReadSetIndex(const std::string& indexPath, const AnsiCodec& codec) {
         index.verdict = SetIndex::Verdict::Unreadable;
         return index;
     }
+    index.name = document.GetOr(kIndexSectionGeneral, kIndexKeyName, "");
+    index.date = document.GetOr(kIndexSectionGeneral, kIndexKeyDate, "");
     index.dirs = document.Entries(kIndexSectionDirs);
     index.keys = document.Entries(kIndexSectionKeys);
     if (index.dirs.empty() && index.keys.empty()) {

@@ -21,12 +21,16 @@ struct SetIndex {
     std::vector<IniEntry> dirs;  // identifier -> folder the archive came from
     std::vector<IniEntry> keys;  // identifier -> registry key the export holds
     std::string badEntry;        // BadEntry: the identifier refused
+    std::string name;            // General Name ("" when missing)
+    std::string date;            // General Date, display text ("" when missing)
 };
 
 // An identifier names a file of the set's folder (folder + identifier + ".zip" or ".reg"):
 // no "..", no "\" or "/", no drive or stream (":").
 bool IsPlainEntryIdentifier(std::string_view identifier);
 
+// The one reader of index files: every list, read, restore, check, prune or delete of a set goes
+// through it. Name and date are read whatever the verdict (a list shows an index by them).
 SetIndex ReadSetIndex(const std::string& indexPath, const AnsiCodec& codec = DefaultAnsiCodec());
 
 }  // namespace bv

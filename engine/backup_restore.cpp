@@ -24,6 +24,7 @@
 #include "engine/registry_tool.h"
 #include "engine/restore_destination.h"
 #include "engine/set_checks.h"
+#include "engine/set_model.h"
 #include "engine/run_and_wait.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
@@ -55,7 +56,7 @@ public:
     // `loggedFiles`: how many files the set's log says went into the archive, when it says so.
     void Folder(const std::string& archivePath, const std::string& destinationText,
                 std::optional<long long> loggedFiles);
-    void Key(const std::string& exportBase, const std::string& keyPath);
+    void Key(const std::string& exportPath, const std::string& keyPath);
 
 private:
     bool Clean(const std::string& destination);
@@ -138,14 +139,13 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         result_.Add(Kind::ExtractErrors, archivePath);
 }
 
-void Restorer::Key(const std::string& exportBase, const std::string& keyPath) {
+void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     if (keyPath.empty()) return;
     std::string below = keyPath;
     if (!RootKeyOf(below)) return;
 
     // The export decides what is written: it must be one and hold only this key, before the
     // key is deleted or anything imported.
-    const std::string exportPath = exportBase + ".reg";
     FileCheck check = CheckExportFile(exportPath, keyPath);
     if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey);
 
@@ -184,37 +184,32 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     }
     // Held open, not to be deleted, for as long as the restore reads the set: the retention
     // rules of another run leave a held set alone.
-    UniqueFile hold(CreateFileW(Widen(request.indexPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
-    const SetIndex index = ReadSetIndex(request.indexPath);
-    if (index.verdict != SetIndex::Verdict::Sound) {
+    const Set set = OpenSet(request.indexPath, true);
+    if (!set.Sound()) {
         // Nothing is touched for an index that names no set, or files outside its folder.
-        if (index.verdict == SetIndex::Verdict::Missing) result.Add(Kind::IndexMissing, request.indexPath);
-        else result.Add(Kind::IndexUnsound, request.indexPath, SetIndexFaultText(index));
+        if (set.verdict == SetIndex::Verdict::Missing) result.Add(Kind::IndexMissing, request.indexPath);
+        else result.Add(Kind::IndexUnsound, request.indexPath, set.fault);
         result.outcome = RunOutcome::Failed;
         return finish();
     }
-    const std::vector<IniEntry>& dirs = index.dirs;
-    const std::vector<IniEntry>& keys = index.keys;
-    const int folderCount = int(dirs.size()), keyCount = int(keys.size());
+    const int folderCount = int(set.folders.size()), keyCount = int(set.keys.size());
 
-    const std::string folder = WithTrailingSeparator(ExtractFileDir(request.indexPath));
     Restorer restorer(request, events, result);
     // The log, when the set has one, says how many files each archive must hold.
     std::string log = ReadWholeFile(LogPathOf(request.indexPath)).value_or(std::string());
     std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
     events.Total(0, folderCount + keyCount);
     for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
-        const std::string& source = dirs[size_t(i)].value;
-        const std::string& identifier = dirs[size_t(i)].key;
-        restorer.Folder(folder + identifier + ".zip", source, LoggedFileCount(log, identifier + ".zip", source, seen[source]++));
+        const SetFolder& saved = set.folders[size_t(i)];
+        restorer.Folder(saved.archivePath, saved.source,
+                        LoggedFileCount(log, saved.identifier + ".zip", saved.source, seen[saved.source]++));
         events.Total(i + 1, 0);
     }
     if (keyCount > 0) {
         events.Step(0, 1);
         for (int i = 0; i < keyCount && !events.Cancelled(); ++i) {
-            restorer.Key(folder + keys[size_t(i)].key, keys[size_t(i)].value);
+            restorer.Key(set.keys[size_t(i)].exportPath, set.keys[size_t(i)].keyPath);
             events.Step(1, 0);
             events.Total(folderCount + i + 1, 0);
         }
@@ -226,10 +221,11 @@ RestorePlan PlanRestore(const RestoreRequest& request) {
     RestorePlan plan;
     if (!FileExists(request.indexPath)) return plan;
     plan.indexFound = true;
-    IniDocument index = IniDocument::Open(request.indexPath);
+    // What the restore will be asked to do; it refuses an unsound index itself, and says why.
+    const SetIndex index = ReadSetIndex(request.indexPath);
     const std::string backupFolder = ExtractFileDir(request.indexPath);
-    const std::vector<IniEntry> dirs = index.Entries(kIndexSectionDirs);
-    const std::vector<IniEntry> keys = index.Entries(kIndexSectionKeys);
+    const std::vector<IniEntry>& dirs = index.dirs;
+    const std::vector<IniEntry>& keys = index.keys;
     plan.folders = int(dirs.size());
     plan.keys = int(keys.size());
     if (request.options.cleanFolders)

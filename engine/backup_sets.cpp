@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "base/backup_names.h"
-#include "base/ini_document.h"
 #include "engine/path_checks.h"
 #include "engine/recycle_bin.h"
 #include "win/text.h"
@@ -20,10 +19,6 @@ std::wstring LocaleUpper(const std::wstring& text) {
     std::wstring upper(size_t(n), L'\0');
     LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, text.c_str(), int(text.size()), upper.data(), n);
     return upper;
-}
-
-bool HasIniExtension(const std::wstring& name) {
-    return name.size() >= 4 && _wcsicmp(name.c_str() + name.size() - 4, L".ini") == 0;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -43,37 +38,9 @@ std::vector<std::string>& FoundIndexList() {
     return list;
 }
 
-std::string BackupLineOf(const std::string& indexPath) {
-    IniDocument index = IniDocument::Open(indexPath);
-    if (index.LoadError()) return {};
-    std::string name = index.GetOr(kIndexSectionGeneral, kIndexKeyName, "");
-    std::string date = index.GetOr(kIndexSectionGeneral, kIndexKeyDate, "");
-    if (name.empty() || date.empty()) return {};
-    return name + " " + date;
-}
+std::string BackupLineOf(const std::string& indexPath) { return SummaryOf(indexPath).line; }
 
-ListOutcome FindBackupSets(const std::string& folderText, std::vector<BackupSet>& sets) {
-    sets.clear();
-    const std::string folder = WithTrailingSeparator(folderText);
-    if (!DirectoryExists(folder)) return ListOutcome::FolderMissing;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(Widen(folder + "*.ini").c_str(), &entry));
-    if (!find) return ListOutcome::Listed;
-    do {
-        // The mask also matches longer extensions through short names (".inix"): only ".ini" counts.
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasIniExtension(entry.cFileName)) continue;
-        BackupSet set;
-        set.indexPath = folder + Narrow(entry.cFileName);
-        IniDocument index = IniDocument::Open(set.indexPath);
-        if (index.LoadError()) continue;
-        set.name = index.GetOr(kIndexSectionGeneral, kIndexKeyName, "");
-        set.date = index.GetOr(kIndexSectionGeneral, kIndexKeyDate, "");
-        if (set.name.empty() || set.date.empty()) continue;
-        set.line = set.name + " " + set.date;
-        sets.push_back(std::move(set));
-    } while (FindNextFileW(find.get(), &entry));
-    return ListOutcome::Listed;
-}
+ListOutcome FindBackupSets(const std::string& folder, std::vector<BackupSet>& sets) { return ListSets(folder, sets); }
 
 bool DeleteBackupSet(const std::string& indexPath) { return DeleteBackupSet(indexPath, UseRecycleBin()); }
 

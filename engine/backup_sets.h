@@ -4,20 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/set_model.h"
+
 namespace bv {
 
-struct BackupSet {
-    std::string indexPath;  // full path of the index file
-    std::string name;       // General Name
-    std::string date;       // General Date (display text)
-    std::string line;       // what a list shows: name, a blank, date
-};
+// A set as a list shows it (engine/set_model.h): index path, name, date, line.
+using BackupSet = SetSummary;
 
 // The line shown for an index file: its General Name, a blank, its General Date; empty when
 // the file cannot be read or one of the two is missing or empty (then it is no index file).
 std::string BackupLineOf(const std::string& indexPath);
-
-enum class ListOutcome { Listed, FolderMissing };
 
 // The sets whose index files lie in `folder`, in the order the file system gives them.
 // FolderMissing (and no sets) when there is no such folder.

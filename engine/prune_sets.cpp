@@ -24,58 +24,6 @@ bool SameNoCase(std::wstring_view a, std::wstring_view b) {
            CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool StartsWithNoCase(std::wstring_view text, std::wstring_view head) {
-    return text.size() >= head.size() && SameNoCase(text.substr(0, head.size()), head);
-}
-
-// "<stem><digits>.zip" or "<stem><digits>.reg": an archive or export of the set of `stem`.
-bool IsMemberName(std::wstring_view name, std::wstring_view stem) {
-    if (!StartsWithNoCase(name, stem) || name.size() < stem.size() + 5) return false;
-    std::wstring_view tail = name.substr(stem.size());
-    std::wstring_view extension = tail.substr(tail.size() - 4);
-    if (!SameNoCase(extension, L".zip") && !SameNoCase(extension, L".reg")) return false;
-    std::wstring_view number = tail.substr(0, tail.size() - 4);
-    return std::all_of(number.begin(), number.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-// The files of one folder, and the stems of every index file in it.
-struct FolderContents {
-    std::vector<std::wstring> files;
-    std::vector<std::wstring> indexStems;
-};
-
-FolderContents ReadFolder(const std::string& folder) {
-    FolderContents contents;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW(Widen(folder + "*").c_str(), &entry));
-    if (!find) return contents;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::wstring name = entry.cFileName;
-        contents.files.push_back(name);
-        if (name.size() > 4 && SameNoCase(std::wstring_view(name).substr(name.size() - 4), L".ini"))
-            contents.indexStems.push_back(name.substr(0, name.size() - 4));
-    } while (FindNextFileW(find.get(), &entry));
-    return contents;
-}
-
-// The set's own files, the index first. A member name that the longer stem of another index
-// of the folder also explains belongs to that set ("A-10" + "10.zip" against "A-101" + "0.zip").
-std::vector<std::wstring> OwnFiles(const FolderContents& contents, const std::wstring& stem) {
-    std::vector<std::wstring> own;
-    for (const wchar_t* extension : {L".ini", L".log"})
-        for (const std::wstring& name : contents.files)
-            if (SameNoCase(name, stem + extension)) own.push_back(name);
-    for (const std::wstring& name : contents.files) {
-        if (!IsMemberName(name, stem)) continue;
-        bool other = false;
-        for (const std::wstring& longer : contents.indexStems)
-            if (longer.size() > stem.size() && IsMemberName(name, longer)) other = true;
-        if (!other) own.push_back(name);
-    }
-    return own;
-}
-
 // True when another run holds the file open without letting it be deleted: a restore holds
 // the index of its set, a backup at work its marker.
 bool HeldByARun(const std::string& path) {
@@ -100,17 +48,6 @@ bool RemoveFile(const std::string& path, std::string& why) {
     if (DeleteFileW(Widen(path).c_str())) return true;
     why = ErrorText(GetLastError());
     return false;
-}
-
-std::int64_t SetNumberOf(const std::string& stem) {
-    size_t dash = stem.find_last_of('-');
-    std::int64_t number = 0;
-    if (dash == std::string::npos) return 0;
-    for (size_t i = dash + 1; i < stem.size() && i < dash + 19; ++i) {
-        if (stem[i] < '0' || stem[i] > '9') return 0;
-        number = number * 10 + (stem[i] - '0');
-    }
-    return number;
 }
 
 }  // namespace
@@ -140,13 +77,12 @@ PruneResult PruneSets(const PruneRequest& request) {
     for (const BackupSet& set : sets) {
         SetToJudge one;
         one.date = ReadSetDate(set.date);
-        one.order = SetNumberOf(StemOfIndexFile(set.indexPath));
+        one.order = set.number;
         one.justMade = !request.justMade.empty() && SameNoCase(Widen(set.indexPath), Widen(request.justMade));
         judged.push_back(one);
     }
     const std::vector<unsigned> keep = JudgeSets(judged, request.rules, CurrentLocalDateTime());
 
-    const FolderContents contents = ReadFolder(folder);
     for (size_t i = 0; i < sets.size(); ++i) {
         PrunedSet pruned;
         pruned.indexPath = sets[i].indexPath;
@@ -157,21 +93,20 @@ PruneResult PruneSets(const PruneRequest& request) {
             continue;
         }
         if (keep[i]) continue;
-        const std::wstring stem = Widen(StemOfIndexFile(sets[i].indexPath));
-        const std::vector<std::wstring> own = OwnFiles(contents, stem);
-        if (HeldByARun(sets[i].indexPath) || HeldByARun(folder + Narrow(stem) + ".part")) {
+        const std::vector<std::string> own = SetMemberFiles(sets[i]);
+        if (HeldByARun(sets[i].indexPath) || HeldByARun(folder + sets[i].stem + ".part")) {
             pruned.fate = PrunedSet::Fate::Held;
             result.sets.push_back(pruned);
             continue;
         }
         std::uint64_t bytes = 0;
         if (request.dryRun) {
-            for (const std::wstring& name : own) bytes += SizeOf(folder + Narrow(name));
+            for (const std::string& name : own) bytes += SizeOf(folder + name);
             pruned.fate = PrunedSet::Fate::WouldGo;
         } else {
             pruned.fate = PrunedSet::Fate::Removed;
-            for (const std::wstring& name : own) {
-                const std::string path = folder + Narrow(name);
+            for (const std::string& name : own) {
+                const std::string path = folder + name;
                 const std::uint64_t size = SizeOf(path);
                 std::string why;
                 if (RemoveFile(path, why)) {

@@ -5,8 +5,9 @@
 //
 // Only sets whose index names `name` are counted; sets of other names and files that belong
 // to no set are never touched. A set goes with its own files only, found by their names in
-// its folder: "<stem>.ini", "<stem>.log", "<stem><n>.zip", "<stem><n>.reg" (never a path
-// written inside the index). A set whose date cannot be read, or that a running backup or
+// its folder by the rule of base/set_members.h: "<stem>.ini", "<stem>.log", "<stem><n>.zip",
+// "<stem><n>.reg" and what a run of it left ("<stem>.part", a member + ".part" or ".tmp"),
+// never a path written inside the index. A set whose date cannot be read, or that a running backup or
 // restore holds, is left where it is; the set just made is never removed. Removal goes
 // through the recycle bin when the preference says so.
 #include <cstdint>

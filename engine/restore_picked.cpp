@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <unordered_set>
 
 #include "base/elapsed_time.h"
 #include "base/restore_pick.h"
@@ -17,6 +18,7 @@
 #include "engine/run_and_wait.h"
 #include "engine/set_checks.h"
 #include "engine/set_contents.h"
+#include "engine/set_model.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
 
@@ -46,10 +48,12 @@ std::string EntryFaultText(zip::ExtractProblem problem) {
     return LoadMsg(IDS_PICK_ENTRY_NOT_WRITTEN);
 }
 
-// What a saved folder's archive holds of the picks.
+// What a saved folder's archive holds of the picks: its directory, read once, and the names of
+// the picked entries.
 struct FolderPlan {
-    const SavedFolderFile* folder = nullptr;
-    long long files = 0;
+    const SetFolder* folder = nullptr;
+    const ArchiveReading* archive = nullptr;
+    std::unordered_set<std::string> entries;
     std::uint64_t bytes = 0;
 };
 
@@ -64,7 +68,7 @@ public:
         return request_.picks.empty() || AnyPickTakes(request_.picks, savedPath);
     }
     void Folder(const FolderPlan& plan);
-    void Key(const SavedKeyFile& key);
+    void Key(const SetKey& key);
 
     std::vector<std::string> log;
 
@@ -80,7 +84,7 @@ private:
 };
 
 void PickedRestorer::Folder(const FolderPlan& plan) {
-    const SavedFolderFile& saved = *plan.folder;
+    const SetFolder& saved = *plan.folder;
     std::string base;
     if (target_.empty()) {
         Destination destination = JudgeDestination(saved.source, backupFolder_);
@@ -98,15 +102,15 @@ void PickedRestorer::Folder(const FolderPlan& plan) {
 
     events_.Status(LoadMsg(IDS_PICK_STATUS_FOLDER) + base);
     zip::ExtractChoice choice;
-    const std::string source = saved.source;
-    choice.picked = [this, source](std::string_view name) { return Picked(SavedPathOf(source, name)); };
+    const std::unordered_set<std::string>& entries = plan.entries;
+    choice.picked = [&entries](std::string_view name) { return entries.count(std::string(name)) > 0; };
     choice.whenExists = request_.whenExists;
     choice.besideName = [this](const std::string& name, int attempt) { return KeptBoth(name, attempt); };
     zip::Callbacks engine;
     engine.progress = [this](int percent) { events_.Step(percent, 100); };
     engine.cancelRequested = [this] { return events_.Cancelled(); };
     engine.holdRequested = [this] { return events_.Held(); };
-    zip::ExtractResult extracted = zip::ExtractPicked(saved.archivePath, base, choice, engine);
+    zip::ExtractResult extracted = zip::ExtractPicked(saved.archivePath, plan.archive->directory, base, choice, engine);
     if (!extracted.ok && !extracted.cancelled)
         result_.Add(Kind::ArchiveUnsound, saved.archivePath, LoadMsg(IDS_ARCHIVE_UNREADABLE));
 
@@ -170,7 +174,7 @@ bool PickedRestorer::CopyExport(const std::string& exportPath, const std::string
     return true;
 }
 
-void PickedRestorer::Key(const SavedKeyFile& key) {
+void PickedRestorer::Key(const SetKey& key) {
     std::string below = key.keyPath;
     if (key.keyPath.empty() || !RootKeyOf(below)) return;
     FileCheck check = CheckExportFile(key.exportPath, key.keyPath);
@@ -249,41 +253,47 @@ RunResult RestorePicked(const PickedRestoreRequest& request, const RunEvents& ev
     };
 
     events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
-    const SetFiles set = ReadSetFiles(request.indexPath);
-    if (!set.indexFound) return fail(Kind::IndexMissing, request.indexPath, {});
+    // Held open, not to be deleted, for as long as the restore reads the set: the retention
+    // rules of another run leave a held set alone.
+    const Set set = OpenSet(request.indexPath, true);
+    if (set.verdict == SetIndex::Verdict::Missing) return fail(Kind::IndexMissing, request.indexPath, {});
+    // Nothing is read for an index that names no set, or files outside its folder.
+    if (!set.Sound()) return fail(Kind::IndexUnsound, request.indexPath, set.fault);
     if (!request.target.empty()) {
         target = AbsoluteFolderOf(request.target);
         if (target.empty()) return fail(Kind::DestinationRefused, request.target, LoadMsg(IDS_PICK_TARGET_NOT_ABSOLUTE));
-        if (LiesWithin(target, set.backupFolder))
+        if (LiesWithin(target, set.summary.folder))
             return fail(Kind::DestinationRefused, request.target, LoadMsg(IDS_PICK_TARGET_IN_BACKUPS));
     }
 
-    PickedRestorer restorer(request, events, result, set.backupFolder, target);
-    // Which archives hold picked files: only their directories are read, and only those
-    // archives are opened again to unpack.
+    PickedRestorer restorer(request, events, result, set.summary.folder, target);
+    // Which archives hold picked files: only the directories of those a pick may reach are read,
+    // once, and the same reading serves the extraction.
+    const SetContents contents = ReadContents(
+        set,
+        [&](const std::string& source) {
+            if (request.picks.empty()) return true;
+            for (const std::string& pick : request.picks)
+                if (PickMayReach(pick, source)) return true;
+            return false;
+        },
+        [&](const std::string& savedPath) { return restorer.Picked(savedPath); });
+    for (const ArchiveReading& archive : contents.archives)
+        if (!archive.read) result.Add(Kind::ArchiveUnsound, archive.path, archive.fault);
     std::vector<FolderPlan> plans;
-    for (const SavedFolderFile& folder : set.folders) {
-        if (events.Cancelled()) return finish();
-        bool reached = request.picks.empty();
-        for (const std::string& pick : request.picks) reached = reached || PickMayReach(pick, folder.source);
-        if (!reached || folder.source.empty()) continue;
-        zip::Directory directory;
-        std::string error;
-        if (!ReadArchiveDirectory(folder.archivePath, directory, error)) {
-            result.Add(Kind::ArchiveUnsound, folder.archivePath,
-                       LoadMsg(FileExists(folder.archivePath) ? IDS_ARCHIVE_UNREADABLE : IDS_ARCHIVE_MISSING));
-            continue;
+    std::vector<std::size_t> planOfFolder(set.folders.size(), SetContents::kNone);
+    for (const SavedFile& file : contents.files) {
+        std::size_t& at = planOfFolder[file.folder];
+        if (at == SetContents::kNone) {
+            at = plans.size();
+            plans.push_back({&set.folders[file.folder], &contents.archives[file.archive], {}, 0});
         }
-        FolderPlan plan{&folder};
-        for (const zip::DirectoryEntry& entry : directory.entries)
-            if (!entry.name.empty() && entry.name.back() != '/' && restorer.Picked(SavedPathOf(folder.source, entry.name))) {
-                ++plan.files;
-                plan.bytes += entry.size;
-            }
-        if (plan.files > 0) plans.push_back(plan);
+        plans[at].entries.insert(contents.archives[file.archive].directory.entries[file.entry].name);
+        plans[at].bytes += file.size;
     }
-    std::vector<const SavedKeyFile*> keys;
-    for (const SavedKeyFile& key : set.keys)
+    if (events.Cancelled()) return finish();
+    std::vector<const SetKey*> keys;
+    for (const SetKey& key : set.keys)
         if (!key.keyPath.empty() && restorer.Picked(key.keyPath)) keys.push_back(&key);
     if (plans.empty() && keys.empty() && result.problems.empty())
         return fail(Kind::NothingPicked, Joined(request.picks), LoadMsg(IDS_PICK_NOTHING_PICKED));
@@ -297,7 +307,7 @@ RunResult RestorePicked(const PickedRestoreRequest& request, const RunEvents& ev
         events.Total(++done, 0);
     }
     if (!keys.empty()) events.Step(0, 1);
-    for (const SavedKeyFile* key : keys) {
+    for (const SetKey* key : keys) {
         if (events.Cancelled()) break;
         restorer.Key(*key);
         events.Step(1, 0);

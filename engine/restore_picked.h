@@ -24,7 +24,8 @@ struct PickedRestoreRequest {
     std::string programVersion;  // written into the restore's section of the set's log
 };
 
-// Restores the picked files, then the picked keys. Nothing is emptied. Only the archives that
+// Restores the picked files, then the picked keys. Nothing is emptied. The set's index is held
+// open, not to be deleted, while the restore runs. Only the archives that
 // hold picked files are opened, and of them only their directory and the picked entries are
 // read; every entry is checked against its CRC before it replaces a file or stands beside one,
 // entries whose name would leave the folder are refused, links are never passed through (the
@@ -33,6 +34,7 @@ struct PickedRestoreRequest {
 //
 // Problems (item / detail):
 //   IndexMissing        index path                                       (outcome Failed)
+//   IndexUnsound        index path / why (as a whole restore; nothing read) (outcome Failed)
 //   NothingPicked       the picks joined / why                           (outcome Failed)
 //   DestinationRefused  the target or a saved folder / why               (outcome Failed for the target)
 //   ArchiveUnsound      archive path / why

@@ -4,32 +4,27 @@
 
 #include <cstdio>
 
-#include "base/backup_names.h"
-#include "base/file_io.h"
-#include "base/ini_document.h"
-#include "base/path_text.h"
+#include "engine/set_model.h"
 #include "win/long_path.h"
-#include "zip/file_system.h"
 
 namespace bv {
 
 SetFiles ReadSetFiles(const std::string& indexPath) {
+    const Set read = OpenSet(indexPath, false);
     SetFiles set;
-    set.backupFolder = WithTrailingSeparator(ExtractFileDir(indexPath));
-    if (!FileExists(indexPath)) return set;
-    set.indexFound = true;
-    IniDocument index = IniDocument::Open(indexPath);
-    for (const IniEntry& entry : index.Entries(kIndexSectionDirs))
-        set.folders.push_back({entry.value, set.backupFolder + entry.key + ".zip"});
-    for (const IniEntry& entry : index.Entries(kIndexSectionKeys))
-        set.keys.push_back({entry.value, set.backupFolder + entry.key + ".reg"});
+    set.backupFolder = read.summary.folder;
+    set.indexFound = read.verdict != SetIndex::Verdict::Missing;
+    set.fault = read.fault;
+    for (const SetFolder& folder : read.folders) set.folders.push_back({folder.source, folder.archivePath});
+    for (const SetKey& key : read.keys) set.keys.push_back({key.keyPath, key.exportPath});
     return set;
 }
 
 bool ReadArchiveDirectory(const std::string& archivePath, zip::Directory& directory, std::string& error) {
-    zip::File archive = zip::OpenForReading(archivePath, &error);
-    if (!archive.isOpen()) return false;
-    return zip::ReadDirectory(archive, directory, error);
+    ArchiveReading reading = ReadArchive(archivePath);
+    directory = std::move(reading.directory);
+    error = reading.fault;
+    return reading.read;
 }
 
 std::string LocalTimeText(std::int64_t unixTime) {

@@ -23,15 +23,18 @@ struct SavedKeyFile {
 
 struct SetFiles {
     bool indexFound = false;
+    std::string fault;  // why the index cannot stand for a set (nothing is listed then)
     std::string backupFolder;  // the index file's folder, with its trailing "\"
     std::vector<SavedFolderFile> folders;  // in the order of the index file
     std::vector<SavedKeyFile> keys;
 };
 
-// The set's folders and keys, from its index file.
+// The set's folders and keys, from its index file (engine/set_model.h's OpenSet): none when the
+// index names a file outside its folder.
 SetFiles ReadSetFiles(const std::string& indexPath);
 
-// An archive's directory; false with a reason when it cannot be read.
+// An archive's central directory (engine/set_model.h's ReadArchive); false with a reason when it
+// cannot be read.
 bool ReadArchiveDirectory(const std::string& archivePath, zip::Directory& directory, std::string& error);
 
 // A moment (seconds since 1970, UTC) on the local clock: "2026-12-17 09:30:05".

@@ -11,6 +11,7 @@
 #include "engine/backup_log.h"
 #include "engine/engine_msg.h"
 #include "engine/set_checks.h"
+#include "engine/set_model.h"
 #include "win/string_table.h"
 
 namespace bv {
@@ -24,41 +25,38 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         else if (!result.problems.empty()) result.outcome = RunOutcome::Failed;
         return result;
     };
-    const SetIndex index = ReadSetIndex(indexPath);
-    if (index.verdict == SetIndex::Verdict::Missing) {
+    // Held while it is read, as a restore holds it: a prune started meanwhile leaves it alone.
+    const Set set = OpenSet(indexPath, true);
+    if (set.verdict == SetIndex::Verdict::Missing) {
         result.Add(Problem::Kind::IndexMissing, indexPath);
         return finish();
     }
-    if (index.verdict != SetIndex::Verdict::Sound) {
-        result.Add(Problem::Kind::IndexUnsound, indexPath, SetIndexFaultText(index));
+    if (!set.Sound()) {
+        result.Add(Problem::Kind::IndexUnsound, indexPath, set.fault);
         return finish();
     }
-    const std::vector<IniEntry>& dirs = index.dirs;
-    const std::vector<IniEntry>& keys = index.keys;
     // The log, when the set has one, says how many files went into each archive.
     const std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
 
-    const std::string folder = WithTrailingSeparator(ExtractFileDir(indexPath));
-    const int total = int(dirs.size() + keys.size());
+    const int total = int(set.folders.size() + set.keys.size());
     events.Total(0, total);
     int done = 0;
     std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
-    for (const IniEntry& entry : dirs) {
+    for (const SetFolder& folder : set.folders) {
         if (events.Cancelled()) return finish();
-        const std::string archive = folder + entry.key + ".zip";
+        const std::string& archive = folder.archivePath;
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
-        FileCheck check =
-            CheckArchiveFile(archive, LoggedFileCount(log, entry.key + ".zip", entry.value, seen[entry.value]++), events);
+        FileCheck check = CheckArchiveFile(
+            archive, LoggedFileCount(log, folder.identifier + ".zip", folder.source, seen[folder.source]++), events);
         if (check.cancelled) return finish();
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
         events.Total(++done, 0);
     }
-    for (const IniEntry& entry : keys) {
+    for (const SetKey& key : set.keys) {
         if (events.Cancelled()) return finish();
-        const std::string exportPath = folder + entry.key + ".reg";
-        events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_EXPORT), {exportPath}));
-        FileCheck check = CheckExportFile(exportPath, entry.value);
-        if (!check.sound) result.Add(Problem::Kind::FileUnsound, exportPath, check.why);
+        events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_EXPORT), {key.exportPath}));
+        FileCheck check = CheckExportFile(key.exportPath, key.keyPath);
+        if (!check.sound) result.Add(Problem::Kind::FileUnsound, key.exportPath, check.why);
         events.Total(++done, 0);
     }
     return finish();

@@ -24,6 +24,7 @@
 #include "engine/faults_msg.h"
 #include "engine/restore_picked.h"
 #include "engine/set_contents.h"
+#include "engine/set_model.h"
 #include "shell/browse_msg.h"
 #include "engine/verify_set.h"
 #include "engine/backup_sets.h"
@@ -216,34 +217,37 @@ std::string JoinedPicks(const std::vector<std::string>& picks) {
 // One line per saved file the picks take: its saved path, size and modified time, tab-separated;
 // then the saved keys the picks take, with their export's size and time.
 int RunContents(const CommandRequest& request) {
-    const SetFiles set = ReadSetFiles(request.path);
-    if (!set.indexFound) {
+    const Set set = OpenSet(request.path, false);
+    if (set.verdict == SetIndex::Verdict::Missing) {
         WriteOutputLine(FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {request.path}));
         return ExitCodeOf(RunOutcome::Failed);
     }
+    if (!set.Sound()) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {request.path, set.fault}));
+        return ExitCodeOf(RunOutcome::Failed);
+    }
     auto picked = [&](const std::string& saved) { return request.only.empty() || AnyPickTakes(request.only, saved); };
+    const SetContents contents = ReadContents(
+        set,
+        [&](const std::string& source) {
+            if (request.only.empty()) return true;
+            for (const std::string& pick : request.only)
+                if (PickMayReach(pick, source)) return true;
+            return false;
+        },
+        picked);
     long long lines = 0;
     bool unreadable = false;
-    for (const SavedFolderFile& folder : set.folders) {
-        bool reached = request.only.empty();
-        for (const std::string& pick : request.only) reached = reached || PickMayReach(pick, folder.source);
-        if (!reached || folder.source.empty()) continue;
-        zip::Directory directory;
-        std::string error;
-        if (!ReadArchiveDirectory(folder.archivePath, directory, error)) {
-            WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {folder.archivePath, LoadMsg(IDS_ARCHIVE_UNREADABLE)}));
+    for (const ArchiveReading& archive : contents.archives)
+        if (!archive.read) {
+            WriteOutputLine(FormatMsg(LoadMsg(IDS_CMD_PROBLEM), {archive.path, archive.fault}));
             unreadable = true;
-            continue;
         }
-        for (const zip::DirectoryEntry& entry : directory.entries) {
-            if (entry.name.empty() || entry.name.back() == '/') continue;
-            const std::string saved = SavedPathOf(folder.source, entry.name);
-            if (!picked(saved)) continue;
-            WriteOutputLine(saved + "\t" + std::to_string(entry.size) + "\t" + LocalTimeText(entry.modified));
-            ++lines;
-        }
+    for (const SavedFile& file : contents.files) {
+        WriteOutputLine(file.savedPath + "\t" + std::to_string(file.size) + "\t" + LocalTimeText(file.modified));
+        ++lines;
     }
-    for (const SavedKeyFile& key : set.keys) {
+    for (const SetKey& key : set.keys) {
         if (key.keyPath.empty() || !picked(key.keyPath)) continue;
         std::uint64_t size = 0;
         std::int64_t modified = 0;

@@ -80,8 +80,9 @@ bool FindEnd(File& archive, std::uint64_t fileSize, EndInfo& end, std::string& e
 }
 
 // Values of the ZIP64 extra field replace the header fields that hold the 0xFFFFFFFF mark.
+// `timed`: set when an extended timestamp gave the modified time.
 void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& rawName, DirectoryEntry& e,
-                 bool sizeMarked, bool compressedMarked, bool offsetMarked) {
+                 bool sizeMarked, bool compressedMarked, bool offsetMarked, bool& timed) {
     while (size >= 4) {
         std::uint16_t id = Get16(p);
         std::size_t len = Get16(p + 2);
@@ -102,6 +103,7 @@ void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& ra
             e.name.assign(reinterpret_cast<const char*>(data + 5), len - 5);  // valid only for this very name
         } else if (id == kExtraTimestamp && len >= 5 && (data[0] & 1)) {
             e.modified = static_cast<std::int32_t>(Get32(data + 1));
+            timed = true;
         }
         p += 4 + len;
         size -= 4 + len;
@@ -129,58 +131,56 @@ bool LocalCompressedSize(ReadWindow& archive, std::uint64_t headerOffset, const 
     return false;
 }
 
-// Every entry's local header must stand before the central directory (`dataEnd`) and agree
-// with its central entry (`rawNames`: the names there, byte for byte), and no two entries may
-// share a byte of header or data: a crafted archive could otherwise unpack the same data many
-// times over, or list under one name the data of another.
-bool CheckLocalHeaders(ReadWindow& archive, const std::vector<DirectoryEntry>& entries,
-                       const std::vector<std::string>& rawNames, std::uint64_t dataEnd, std::string& error) {
-    struct Range {
-        std::uint64_t begin = 0, end = 0;
-    };
-    std::vector<Range> ranges;
-    ranges.reserve(entries.size());
-    std::string localName;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const DirectoryEntry& e = entries[i];
-        unsigned char header[kLocalHeaderSize];
-        if (e.localOffset > dataEnd || dataEnd - e.localOffset < kLocalHeaderSize ||
-            !archive.readAt(e.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) {
-            error = "damaged local header";
-            return false;
-        }
-        std::uint64_t headerSize = kLocalHeaderSize + std::uint64_t(Get16(header + 26)) + Get16(header + 28);
-        std::uint64_t localCompressed = 0;
-        if (Get16(header + 26) != rawNames[i].size() || Get16(header + 8) != e.method ||
-            (LocalCompressedSize(archive, e.localOffset, header, localCompressed) && localCompressed != e.compressedSize)) {
-            error = "local header disagrees with the central directory";
-            return false;
-        }
-        std::uint64_t room = dataEnd - e.localOffset;
-        if (headerSize > room || e.compressedSize > room - headerSize) {
-            error = "entry data beyond the central directory";
-            return false;
-        }
-        localName.resize(rawNames[i].size());
-        if (!archive.readAt(e.localOffset + kLocalHeaderSize, localName.data(), localName.size()) ||
-            localName != rawNames[i]) {
-            error = "local header names another file than the central directory";
-            return false;
-        }
-        ranges.push_back({e.localOffset, e.localOffset + headerSize + e.compressedSize});
+// Offsets where entries start, in order; false when two entries start at the same offset.
+bool SortedStarts(const std::vector<DirectoryEntry>& entries, std::vector<std::uint64_t>& starts) {
+    starts.clear();
+    starts.reserve(entries.size());
+    for (const DirectoryEntry& e : entries) starts.push_back(e.localOffset);
+    std::sort(starts.begin(), starts.end());
+    return std::adjacent_find(starts.begin(), starts.end()) == starts.end();
+}
+
+// One entry's local header checked against its central entry; its header and data must not
+// hold the start of any other entry (`starts`, sorted). Entries that each hold no other's start
+// and start at distinct offsets share no byte.
+bool CheckLocalHeader(ReadWindow& archive, const DirectoryEntry& e, const std::vector<std::uint64_t>& starts,
+                      std::uint64_t dataEnd, std::string& localName, std::string& error) {
+    const std::string& rawName = e.storedName ? *e.storedName : e.name;
+    unsigned char header[kLocalHeaderSize];
+    if (e.localOffset > dataEnd || dataEnd - e.localOffset < kLocalHeaderSize ||
+        !archive.readAt(e.localOffset, header, sizeof header) || Get32(header) != kLocalHeaderSig) {
+        error = "damaged local header";
+        return false;
     }
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    for (std::size_t i = 1; i < ranges.size(); ++i)
-        if (ranges[i].begin < ranges[i - 1].end) {
-            error = "overlapping entries";
-            return false;
-        }
+    std::uint64_t headerSize = kLocalHeaderSize + std::uint64_t(Get16(header + 26)) + Get16(header + 28);
+    std::uint64_t localCompressed = 0;
+    if (Get16(header + 26) != rawName.size() || Get16(header + 8) != e.method ||
+        (LocalCompressedSize(archive, e.localOffset, header, localCompressed) && localCompressed != e.compressedSize)) {
+        error = "local header disagrees with the central directory";
+        return false;
+    }
+    std::uint64_t room = dataEnd - e.localOffset;
+    if (headerSize > room || e.compressedSize > room - headerSize) {
+        error = "entry data beyond the central directory";
+        return false;
+    }
+    localName.resize(rawName.size());
+    if (!archive.readAt(e.localOffset + kLocalHeaderSize, localName.data(), localName.size()) || localName != rawName) {
+        error = "local header names another file than the central directory";
+        return false;
+    }
+    const std::uint64_t end = e.localOffset + headerSize + e.compressedSize;
+    auto next = std::upper_bound(starts.begin(), starts.end(), e.localOffset);
+    if (next != starts.end() && *next < end) {
+        error = "overlapping entries";
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
-bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
+bool ReadCentralDirectory(File& archive, Directory& directory, std::string& error) {
     std::uint64_t fileSize = 0;
     if (!archive.size(fileSize)) {
         error = "cannot read the archive";
@@ -193,6 +193,7 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         return false;
     }
     directory.comment = end.comment;
+    directory.dataEnd = end.directoryOffset;
     std::vector<unsigned char> block(static_cast<std::size_t>(end.directorySize));
     if (!block.empty() && !archive.readAt(end.directoryOffset, block.data(), block.size())) {
         error = "cannot read the central directory";
@@ -200,7 +201,6 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
     }
     std::size_t pos = 0;
     directory.entries.clear();
-    std::vector<std::string> rawNames;
     directory.entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(end.count, block.size() / kCentralHeaderSize)));
     while (pos + kCentralHeaderSize <= block.size() && Get32(block.data() + pos) == kCentralHeaderSig) {
         const unsigned char* p = block.data() + pos;
@@ -216,15 +216,18 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         e.size = Get32(p + 24);
         e.externalAttributes = Get32(p + 38);
         e.localOffset = Get32(p + 42);
-        e.modified = FromDosTime(dosTime, dosDate);
         std::string rawName(reinterpret_cast<const char*>(p + kCentralHeaderSize), nameSize);
         // Names without the UTF-8 flag are code page 437, except that UNIX tools write the
         // local (nowadays UTF-8) names as they are.
         bool utf8 = (e.flags & kFlagUtf8) || IsAscii(rawName) || ((e.madeBy >> 8) == 3 && IsValidUtf8(rawName));
         e.name = utf8 ? rawName : Cp437ToUtf8(rawName);
+        bool timed = false;
         ApplyExtras(p + kCentralHeaderSize + nameSize, extraSize, rawName, e, e.size == kMax32, e.compressedSize == kMax32,
-                    e.localOffset == kMax32);
-        rawNames.push_back(std::move(rawName));
+                    e.localOffset == kMax32, timed);
+        // The DOS time is on the local clock: converted only when no extended timestamp gives the
+        // moment (the conversion asks the system's time zone each time).
+        if (!timed) e.modified = FromDosTime(dosTime, dosDate);
+        if (rawName != e.name) e.storedName = std::move(rawName);
         directory.entries.push_back(std::move(e));
         pos += kCentralHeaderSize + nameSize + extraSize + commentSize;
     }
@@ -232,9 +235,48 @@ bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
         error = "damaged central directory";
         return false;
     }
-    // The local headers are read in directory order, mostly archive order: through one window.
-    ReadWindow window(archive, fileSize);
-    return CheckLocalHeaders(window, directory.entries, rawNames, end.directoryOffset, error);
+    return true;
+}
+
+bool ReadDirectory(File& archive, Directory& directory, std::string& error) {
+    if (!ReadCentralDirectory(archive, directory, error)) return false;
+    std::vector<std::size_t> all(directory.entries.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return CheckLocalHeaders(archive, directory, all, error);
+}
+
+bool CheckLocalHeaders(File& archive, const Directory& directory, const std::vector<std::size_t>& which,
+                       std::string& error) {
+    std::uint64_t fileSize = 0;
+    if (!archive.size(fileSize)) {
+        error = "cannot read the archive";
+        return false;
+    }
+    std::vector<std::uint64_t> starts;
+    if (!SortedStarts(directory.entries, starts)) {
+        error = "overlapping entries";
+        return false;
+    }
+    // Every header, in directory order (mostly archive order), through a window of the default
+    // size; a few picked ones, in archive order, each through a page or so: a window of the
+    // default size would read most of the archive again when many small entries are picked.
+    const bool dense =
+        std::uint64_t(which.size()) * (ReadWindow::kDefaultSize / 4) >= fileSize || which.size() == starts.size();
+    std::vector<std::size_t> order = which;
+    if (!dense)
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return directory.entries[a].localOffset < directory.entries[b].localOffset;
+        });
+    ReadWindow window(archive, fileSize, dense ? ReadWindow::kDefaultSize : 8192);
+    std::string localName;
+    for (std::size_t i : order) {
+        if (i >= directory.entries.size()) {
+            error = "no such entry";
+            return false;
+        }
+        if (!CheckLocalHeader(window, directory.entries[i], starts, directory.dataEnd, localName, error)) return false;
+    }
+    return true;
 }
 
 std::uint64_t DeclaredSize(const Directory& directory) {

@@ -3,7 +3,9 @@
 #include "file_system.h"
 #include "read_window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,15 +22,32 @@ struct DirectoryEntry {
     std::uint64_t localOffset = 0;
     std::int64_t modified = 0;  // seconds since 1970 UTC
     std::uint32_t externalAttributes = 0;
+    std::optional<std::string> storedName;  // the name's bytes as stored, when they differ from `name`
 };
 
 struct Directory {
     std::vector<DirectoryEntry> entries;
     std::string comment;
+    std::uint64_t dataEnd = 0;  // where the central directory begins: every entry lies before it
 };
 
-// False with a reason in `error` when the archive is not a zip archive or is cut short.
+// The central directory only: nothing of the entries' local headers or data is read, so a
+// listing or a restore of a few entries costs the directory's bytes, not the archive's. Before
+// an entry's data is used, CheckLocalHeaders must pass for it. False with a reason in `error`
+// when the archive is not a zip archive or is cut short.
+bool ReadCentralDirectory(File& archive, Directory& directory, std::string& error);
+
+// The central directory, and every entry's local header checked (CheckLocalHeaders of all):
+// for a check or a restore that reads the whole archive anyway.
 bool ReadDirectory(File& archive, Directory& directory, std::string& error);
+
+// The local headers of the entries `which` (indices into the directory) checked: each stands
+// before the central directory and agrees with its central entry (name byte for byte, method,
+// compressed size), and no entry starts inside the header or data of one of them, nor where
+// another starts. A crafted archive could otherwise unpack the same data many times over, or
+// list under one name the data of another. Only those headers are read.
+bool CheckLocalHeaders(File& archive, const Directory& directory, const std::vector<std::size_t>& which,
+                       std::string& error);
 
 // The total size of the entries once unpacked, as the directory declares it (the largest
 // value when the sum would not fit).

@@ -127,6 +127,12 @@ struct ExtractChoice {
 ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
                             const Callbacks& callbacks = {});
 
+struct Directory;
+// ExtractPicked with the archive's central directory read before (ReadCentralDirectory), so a
+// caller that looked into it to choose does not read it again.
+ExtractResult ExtractPicked(const std::string& archivePath, const Directory& directory, const std::string& baseFolder,
+                            const ExtractChoice& choice, const Callbacks& callbacks = {});
+
 // True when a file of this name is stored without compression (compared without regard to
 // case on the text after the last dot).
 bool IsStoredExtension(std::string_view fileName);

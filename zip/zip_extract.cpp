@@ -3,6 +3,7 @@
 // handle and read window, and writes through its own chain of held folders (open_folder.h).
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
+#include "base/case_folding.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
@@ -323,13 +324,6 @@ struct Rounds {
     std::vector<Task> first, later;
 };
 
-std::string CaseKey(const std::string& relative) {
-    std::string key = relative;
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
-
 // Sorts out the entries that are not written at all and lists the others as tasks.
 Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl& control, Findings& findings) {
     Rounds rounds;
@@ -346,7 +340,7 @@ Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl&
                                       (entry.method != kMethodStored && entry.method != kMethodDeflated)))
             problem = ExtractProblem::Unsupported;
         else if (relative) {
-            bool seen = !names.insert(CaseKey(*relative)).second;
+            bool seen = !names.insert(CaseFolded(*relative)).second;
             (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
             continue;
         }
@@ -428,8 +422,12 @@ ExtractResult ExtractAll(const std::string& archivePath, const std::string& base
     return ExtractPicked(archivePath, baseFolder, choice, callbacks);
 }
 
-ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
-                            const Callbacks& callbacks) {
+namespace {
+
+// ExtractPicked over the archive's central directory, read here unless `given`. Only the local
+// headers of the entries to write are read and checked, before anything is written.
+ExtractResult ExtractFrom(const std::string& archivePath, const Directory* given, const std::string& baseFolder,
+                          const ExtractChoice& choice, const Callbacks& callbacks) {
     ExtractResult result;
     JobControl control;
     std::string failure = RunWhilePumping(control, callbacks, [&] {
@@ -443,9 +441,9 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
             result.error = "folder not found: " + baseFolder;
             return;
         }
-        Directory directory;
-        if (!ReadDirectory(archive, directory, result.error)) return;
-        archive.close();
+        Directory read;
+        if (!given && !ReadCentralDirectory(archive, read, result.error)) return;
+        const Directory& directory = given ? *given : read;
         std::uint64_t total = 0;
         for (const auto& e : directory.entries)
             if (!choice.picked || choice.picked(e.name)) total += e.compressedSize + kProgressPerEntry;
@@ -454,13 +452,19 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
         while (path.size() > 1 && (path.back() == '/' || path.back() == PathSeparator()) &&
                !(path.size() == 3 && path[1] == ':'))  // a drive root keeps its separator
             path.pop_back();
+        Findings planned;
+        Rounds rounds = Plan(directory, choice, control, planned);
+        std::vector<std::size_t> toWrite;
+        toWrite.reserve(rounds.first.size() + rounds.later.size());
+        for (const auto* round : {&rounds.first, &rounds.later})
+            for (const Task& task : *round) toWrite.push_back(task.entry);
+        if (!CheckLocalHeaders(archive, directory, toWrite, result.error)) return;
+        archive.close();
         OpenFolder base = OpenBaseFolder(path);
         if (!base.isOpen()) {
             result.error = "cannot open folder " + baseFolder + ": " + LastErrorText();
             return;
         }
-        Findings planned;
-        Rounds rounds = Plan(directory, choice, control, planned);
         Shared shared{control, directory, nullptr, archivePath, base, choice, {}};
         Extract(shared, rounds, planned, result);
     });
@@ -468,6 +472,18 @@ ExtractResult ExtractPicked(const std::string& archivePath, const std::string& b
     result.cancelled = control.cancelled;
     result.ok = result.error.empty() && !result.cancelled;
     return result;
+}
+
+}  // namespace
+
+ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
+                            const Callbacks& callbacks) {
+    return ExtractFrom(archivePath, nullptr, baseFolder, choice, callbacks);
+}
+
+ExtractResult ExtractPicked(const std::string& archivePath, const Directory& directory, const std::string& baseFolder,
+                            const ExtractChoice& choice, const Callbacks& callbacks) {
+    return ExtractFrom(archivePath, &directory, baseFolder, choice, callbacks);
 }
 
 }  // namespace bv::zip

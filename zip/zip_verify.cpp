@@ -1,6 +1,6 @@
 #include "zip_verify.h"
 
-#include "case_folding.h"
+#include "base/case_folding.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"

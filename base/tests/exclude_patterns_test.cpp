@@ -81,6 +81,10 @@ const MatchCase kCases[] = {
     {"ÉTÉ.txt", "Photos\\été.TXT", false, true},
     {"Привет\\", "привет", true, true},
     {"Straße", "STRASSE", false, false},  // no multi-letter folding
+    {"\u212Aelvin.txt", "KELVIN.TXT", false, true},
+    {"ſ*.log", "SYSTEM.LOG", false, true},
+    {"ΦΆΚΕΛΟΣ\\", "φάκελος", true, true},  // the final sigma folds to the other one
+    {"Ѐ*", "ѐcole", false, true},
     // doubled separators and spaces around the line
     {"  a\\\\b.txt ", "x\\a\\b.txt", false, true},
 };

@@ -23,6 +23,15 @@ TEST(RestorePick, PicksTakeWhatTheyNameAndWhatLiesBelow) {
         {"C:\\Users\\me\\Documents\\Projets\\", "C:\\Users\\me\\Documents\\Projets2\\c.txt", false},
         {"C:\\Users\\me\\Documents\\Projets\\a\\", "C:\\Users\\me\\Documents\\Projets\\c.txt", false},
         {"C:\\Users\\", "C:\\Users\\me\\Documents\\rapport.docx", true},
+        // every letter in any case, by the one folding rule
+        {"C:\\Users\\ÉLODIE\\PROJETS\\ÉTÉ.TXT", "C:\\Users\\élodie\\Projets\\Été.txt", true},
+        {"C:\\ПАПКА\\", "C:\\папка\\файл.txt", true},
+        {"C:\\ΦΆΚΕΛΟΣ\\x", "C:\\φάκελοσ\\x", true},
+        {"C:\\Data\\\u212Aelvin.txt", "C:\\Data\\kelvin.txt", true},
+        {"C:\\Data\\STRASSE.txt", "C:\\Data\\straße.txt", false},
+        {"C:\\Data\\été?.txt", "C:\\Data\\ÉTÉ2.txt", true},
+        {"C:\\Data\\?t?.txt", "C:\\Data\\ÉTÉ.txt", true},
+        {"C:\\Data\\*É.TXT", "C:\\Data\\Été.txt", true},
         // a pattern in the last level, at that level only, a folder it fits taken whole
         {"C:\\Users\\me\\Documents\\*.docx", "C:\\Users\\me\\Documents\\rapport.docx", true},
         {"C:\\Users\\me\\Documents\\*.DOCX", "C:\\Users\\me\\Documents\\rapport.docx", true},

@@ -24,7 +24,9 @@ TEST(RunJournal, NamesOnlyTemporaryNamesOfItsOwnSet) {
     for (const char* other : {"Old-1797000000.txt", "Old-17970000000.zip", "Old-1797000000.ini", "notes-1234567890.part",
                               "Other-17970000000.zip.part", "Old-17970000012.zip.part", "Old-1797000000.part", "Old-17970000001.part",
                               "..\\Old-17970000000.zip.part", "Old-17970000000.zip.part\\x", "C:Old-17970000000.zip.part",
-                              "Old-1797000000/../a.zip.part", "", "Old-1797000000"})
+                              "Old-1797000000/../a.zip.part", "", "Old-1797000000",
+                              // a member of the set of another name that begins with this stem
+                              "Old-1797000000-1797000001.zip.part", "Old-1797000000-17970000010.zip.part"})
         all.push_back(other);
     EXPECT_EQ(bv::RunJournalMembers(Journal(all), stem), named);
     // Lines ended by LF alone, and a last line without its end.

@@ -72,6 +72,24 @@ TEST(SavedTree, AFilterKeepsMatchesAndTheFoldersAboveThem) {
     EXPECT_EQ(tree.Matching("").size(), std::size_t(tree.Count()));
 }
 
+TEST(SavedTree, AFilterFoldsEveryLetter) {
+    SavedTree tree;
+    const int root = tree.AddRoot("C:\\D\\");
+    tree.AddEntry(root, "élodie/Été.txt", 1, 0);
+    tree.AddEntry(root, "Папка/Файл.txt", 1, 0);
+    tree.AddEntry(root, "w.txt", 1, 0);
+    tree.DoneBuilding();
+    for (const char* filter : {"ÉTÉ", "été.T"}) {
+        std::vector<bool> matching = tree.Matching(filter);
+        EXPECT_TRUE(matching[1] && matching[2]) << filter;  // élodie, Été.txt
+        EXPECT_FALSE(matching[3] || matching[4] || matching[5]) << filter;
+    }
+    EXPECT_TRUE(tree.Matching("ÉLODIE")[1]);
+    std::vector<bool> matching = tree.Matching("ФАЙЛ");
+    EXPECT_TRUE(matching[3] && matching[4]);  // Папка, Файл.txt
+    EXPECT_FALSE(matching[1] || matching[2] || matching[5]);
+}
+
 TEST(SavedTree, AFileTakesLittleMemory) {
     // What each file costs in the tree (names of up to 15 bytes stay inside the node).
     EXPECT_LE(sizeof(SavedNode), 72u);

@@ -125,6 +125,48 @@ class PickedRestoreTest(unittest.TestCase):
         self.assertEqual(code, 2, out)
         self.assertIn("Rien dans la sauvegarde ne correspond à: " + saved + "\\absent.txt", out)
 
+    def test_picks_in_another_case_of_accented_letters(self):
+        work = os.path.join(self.session.work_dir, "casse")
+        shutil.rmtree(work, ignore_errors=True)
+        folder = os.path.join(work, "élodie")
+        e2e.write_file(os.path.join(folder, "Projets", "Été.txt"), "l'été\r\n")
+        dest = os.path.join(work, "sauvegardes")
+        settings = os.path.join(work, "s.ini")
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [], "Casse", e2e.windows_path(dest))
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
+        self.assertEqual(code, 0, out)
+        index = os.path.join(dest, [f for f in os.listdir(dest) if f.endswith(".ini")][0])
+        saved = e2e.windows_path(folder)
+        upper = saved[:-len("élodie")] + "ÉLODIE\\PROJETS\\ÉTÉ.TXT"
+        code, out = self.run_program("/contents", e2e.windows_path(index), "/only", upper)
+        self.assertEqual(code, 0, out)
+        self.assertEqual([line.split("\t")[0] for line in out.splitlines() if line], [saved + "\\Projets\\Été.txt"])
+        os.remove(os.path.join(folder, "Projets", "Été.txt"))
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/only", upper, "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(e2e.read_file(os.path.join(folder, "Projets", "Été.txt")), b"l'\xc3\xa9t\xc3\xa9\r\n")
+
+    def test_an_index_naming_a_file_outside_its_folder_is_refused(self):
+        folder, dest, index = self.make_set("dehors")
+        saved = e2e.windows_path(folder)
+        # A second set's archive beside the backup folder, named by a crafted identifier.
+        other = os.path.join(os.path.dirname(dest), "other")
+        os.makedirs(other, exist_ok=True)
+        shutil.copy(index[:-4] + "0.zip", os.path.join(other, "x0.zip"))
+        text = e2e.read_file(index).decode("latin-1")
+        stem = os.path.basename(index)[:-4]
+        e2e.write_file(index, text.replace(stem + "0=", "..\\other\\x0=").encode("latin-1"))
+        os.remove(os.path.join(folder, "rapport.txt"))
+        for args in (("/contents", e2e.windows_path(index)),
+                     ("/contents", e2e.windows_path(index), "/only", saved + "\\rapport.txt"),
+                     ("/restore", e2e.windows_path(index), "/only", saved + "\\rapport.txt", "/quiet"),
+                     ("/restore", e2e.windows_path(index), "/quiet"),
+                     ("/verify", e2e.windows_path(index), "/quiet")):
+            code, out = self.run_program(*args)
+            self.assertEqual(code, 2, (args, out))
+            self.assertIn("nomme un fichier hors du dossier de la sauvegarde", out, args)
+            self.assertFalse(os.path.exists(os.path.join(folder, "rapport.txt")), args)
+
     def test_into_another_folder_and_in_place_with_each_answer(self):
         folder, dest, index = self.make_set("cli")
         saved = e2e.windows_path(folder)

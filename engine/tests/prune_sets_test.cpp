@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "engine/recycle_bin.h"
+#include "engine/restore_picked.h"
 #include "engine/tests/restore_support.h"
 #include "engine/tests/scratch_folder.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
+#include "zip/zip_engine.h"
 
 namespace {
 
@@ -136,6 +138,38 @@ TEST_F(PruneSetsTest, OnlyTheOwnNamesOfASetTheRulesLetGoAreRemoved) {
     EXPECT_EQ(Find(result, "S-3000")->fate, bv::PrunedSet::Fate::Removed);
     EXPECT_EQ(Names(folder_), (std::vector<std::string>{"S-10001.ini", "S-10001.log", "S-100010.zip", "S-2000.ini",
                                                         "S-20000.zip", "S-notes.txt", "T-500.ini", "T-5000.zip"}));
+}
+
+// A restore of picked files holds its set's index as a whole restore does: a prune run meanwhile
+// (a scheduled backup's retention) leaves the set where it is.
+TEST_F(PruneSetsTest, APickedRestoreHoldsItsSetWhileItRuns) {
+    const std::string source = scratch_.path() + "src\\";
+    CreateDirectoryW(bv::Widen(source).c_str(), nullptr);
+    WriteFileBytes(source + "a.txt", "picked");
+    ASSERT_TRUE(bv::zip::AddFolder(source, folder_ + "S-9000.zip", 6, "").ok);
+    WriteFileBytes(folder_ + "S-900.ini",
+                   "[Dirs]\r\nS-9000=" + source + "\r\n\r\n[General]\r\nName=S\r\nDate=" + DateText(2019, 6, 1) + "\r\n");
+    bv::PruneResult pruned;
+    bool pruneRun = false;
+    bv::RunEvents events;
+    // Once the restore has begun: its bar of items is set when it knows what it restores.
+    events.totalProgress = [&](int, int) {
+        if (!pruneRun) pruned = Prune(false);
+        pruneRun = true;
+    };
+    bv::PickedRestoreRequest request;
+    request.indexPath = folder_ + "S-900.ini";
+    request.picks = {source + "a.txt"};
+    request.target = scratch_.path() + "out";
+    const bv::RunResult restored = bv::RestorePicked(request, events);
+    EXPECT_EQ(restored.outcome, bv::RunOutcome::Done);
+    ASSERT_TRUE(pruneRun);
+    ASSERT_TRUE(Find(pruned, "S-900"));
+    EXPECT_EQ(Find(pruned, "S-900")->fate, bv::PrunedSet::Fate::Held);
+    EXPECT_EQ(ReadFileBytes(scratch_.path() + "out\\src\\a.txt"), "picked");
+    EXPECT_EQ(GetFileAttributesW(bv::Widen(folder_ + "S-9000.zip").c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    // Once it has ended, the set goes by the rules.
+    EXPECT_EQ(Find(Prune(false), "S-900")->fate, bv::PrunedSet::Fate::Removed);
 }
 
 TEST_F(PruneSetsTest, TheRecycleBinTakesTheFilesWhenThePreferenceSaysSo) {

@@ -1,6 +1,7 @@
 // ExtractPicked: only the picked entries, and the three answers for a file that stands there.
 #include "test_tree.h"
 #include "zip_builder.h"
+#include "zip_directory.h"
 #include "zip_engine.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,63 @@ TEST(ExtractPicked, ADamagedOrHostileEntryStaysRefusedWhenPicked) {
         EXPECT_EQ(tree.size(), 2u);  // the archive and the user's file, nothing beside it
         EXPECT_EQ(tree["dst/x.txt"], "the user's own file");
     }
+}
+
+// A picked restore reads the directory and the picked entries only: a damaged local header of
+// another entry is never read, so it does not stop the picked ones; the damaged one stays refused.
+TEST(ExtractPicked, OnlyThePickedEntriesLocalHeadersAreRead) {
+    ScratchFolder scratch;
+    std::string bytes = BuildStoredArchive({{"a.txt", "first"}, {"b.txt", "second"}, {"c.txt", "third"}});
+    const std::size_t second = 30 + 5 + 5;  // a.txt's header, name and data
+    ASSERT_EQ(bytes.compare(second, 4, "PK\x03\x04"), 0);
+    bytes[second + 2] = 'X';
+    WriteFile(scratch.path("s.zip"), bytes);
+
+    File file = OpenForReading(scratch.utf8("s.zip"));
+    Directory directory;
+    std::string error;
+    ASSERT_TRUE(ReadCentralDirectory(file, directory, error)) << error;
+    EXPECT_EQ(directory.entries.size(), 3u);
+    EXPECT_TRUE(CheckLocalHeaders(file, directory, {0, 2}, error)) << error;
+    EXPECT_FALSE(CheckLocalHeaders(file, directory, {1}, error));
+    EXPECT_FALSE(ReadDirectory(file, directory, error));
+
+    const struct {
+        std::vector<std::string> picked;
+        bool ok;
+        std::map<std::string, std::string> written;
+    } cases[] = {
+        {{"a.txt"}, true, {{"a/a.txt", "first"}}},
+        {{"a.txt", "c.txt"}, true, {{"b/a.txt", "first"}, {"b/c.txt", "third"}}},
+        {{"b.txt"}, false, {}},
+        {{"a.txt", "b.txt"}, false, {}},
+    };
+    char folder = 'a';
+    for (const auto& c : cases) {
+        const std::string dst(1, folder++);
+        fs::create_directories(scratch.path("out/" + dst));
+        ExtractResult r = ExtractPicked(scratch.utf8("s.zip"), scratch.utf8("out/" + dst),
+                                        Choice(c.picked, WhenFileExists::Skip));
+        EXPECT_EQ(r.ok, c.ok) << dst << ": " << r.error;
+        std::map<std::string, std::string> written;
+        for (const auto& [name, content] : ReadTree(scratch.path("out"))) written[name] = content;
+        for (const auto& [name, content] : c.written) EXPECT_EQ(written[name], content) << name;
+        EXPECT_EQ(written.count(dst + "/b.txt"), 0u);
+    }
+    EXPECT_EQ(ReadTree(scratch.path("out")).size(), 3u);
+}
+
+// The directory read once by the caller serves the extraction.
+TEST_F(PickedFixture, ADirectoryReadBeforeServesTheExtraction) {
+    File file = OpenForReading(archive);
+    Directory directory;
+    std::string error;
+    ASSERT_TRUE(ReadCentralDirectory(file, directory, error)) << error;
+    file.close();
+    ExtractResult r = ExtractPicked(archive, directory, scratch.utf8("dst"), Choice({"a/b/c/deep.txt"}, WhenFileExists::Skip));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.extracted, 1);
+    EXPECT_EQ(ReadFile(scratch.path("dst/a/b/c/deep.txt")), TextBytes(70000, 5));
 }
 
 }  // namespace

@@ -143,6 +143,50 @@ TEST(Hostile, LyingArchivesAreRefusedBeforeAnythingIsWritten) {
     }
 }
 
+// A stored archive whose first entry claims (in both headers) data that runs over the second.
+std::string FirstEntryOverSecond() {
+    std::string archive = BuildStoredArchive({{"a.txt", "first file"}, {"b.txt", "second"}});
+    const std::size_t directory = archive.find("PK\x01\x02");
+    Put(archive, kLocalCompressed, 30, 4);
+    Put(archive, directory + 20, 30, 4);
+    return archive;
+}
+
+// A restore of picked entries reads only their local headers: a lying one is still refused, and
+// so is one whose data holds another entry or shares its start with one.
+TEST(Hostile, LyingEntriesAreRefusedWhenPickedAlone) {
+    const std::string content(1000, 'x');
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* picked;
+    } cases[] = {
+        {"20 central entries on the same data", SharedData(20, content), "f07.txt"},
+        {"local header with another method", WithLocal(kLocalMethod, 8, 2), "a.txt"},
+        {"local header with another compressed size", WithLocal(kLocalCompressed, 3, 4), "a.txt"},
+        {"central name renamed to the other entry's", WithNameChanged(false, "b.txt", "a.txt"), "a.txt"},
+        {"local name with one byte changed", WithNameChanged(true, "a.txt", "A.txt"), "a.txt"},
+        {"local header missing", WithLocal(0, 0x12345678, 4), "a.txt"},
+        {"data running over the next entry", FirstEntryOverSecond(), "a.txt"},
+    };
+    ScratchFolder scratch;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.utf8("picked" + std::to_string(n) + ".zip");
+        const std::string target = "picked-out" + std::to_string(n++);
+        WriteFile(U8(path), c.bytes);
+        fs::create_directories(scratch.path(target));
+        ExtractChoice choice;
+        const std::string picked = c.picked;
+        choice.picked = [picked](std::string_view name) { return name == picked; };
+        ExtractResult extracted = ExtractPicked(path, scratch.utf8(target), choice);
+        EXPECT_FALSE(extracted.ok);
+        EXPECT_EQ(extracted.extracted, 0);
+        EXPECT_TRUE(fs::is_empty(scratch.path(target)));
+    }
+}
+
 TEST(Hostile, ArchivesThatTellTheTruthStillRead) {
     const std::string content(1000, 'x');
     ScratchFolder scratch;

@@ -1,10 +1,12 @@
-#include "case_folding.h"
+#include "base/case_folding.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 
-namespace bv::zip {
+#include "base/utf8.h"
+
+namespace bv {
 
 namespace {
 
@@ -70,7 +72,9 @@ constexpr FoldRange kFolds[] = {
     {0x16E40, 0x16E5F, 32, 1}, {0x1E900, 0x1E921, 34, 1},
 };
 
-char32_t Fold(char32_t c) {
+}  // namespace
+
+char32_t CaseFoldedCodePoint(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     auto after = std::upper_bound(std::begin(kFolds), std::end(kFolds), c,
                                   [](char32_t value, const FoldRange& range) { return value < range.first; });
@@ -80,63 +84,14 @@ char32_t Fold(char32_t c) {
     return static_cast<char32_t>(static_cast<std::int32_t>(c) + range.delta);
 }
 
-// The code point at `pos` (moved past it), or nothing for a byte that does not start a
-// well-formed sequence (`pos` then moved past that byte alone).
-bool Decode(std::string_view text, std::size_t& pos, char32_t& c) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t size = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-    if (size == 0 || pos + size > text.size()) {
-        ++pos;
-        return false;
-    }
-    c = size == 1 ? lead : size == 2 ? lead & 0x1F : size == 3 ? lead & 0x0F : lead & 0x07;
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
-            return false;
-        }
-        c = (c << 6) | (byte(pos + i) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kSmallest[size] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-        ++pos;
-        return false;
-    }
-    pos += size;
-    return true;
-}
-
-void Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string CaseFolded(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t start = pos;
-        char32_t c = 0;
-        if (Decode(utf8, pos, c)) Append(out, Fold(c));
-        else out += utf8[start];
+        if (std::optional<char32_t> c = NextCodePoint(utf8, pos)) AppendUtf8(out, CaseFoldedCodePoint(*c));
+        else out += utf8[pos++];
     }
     return out;
 }
 
-}  // namespace bv::zip
+}  // namespace bv
