@@ -5,21 +5,13 @@
 #include "base/backup_names.h"
 #include "engine/path_checks.h"
 #include "engine/recycle_bin.h"
+#include "engine/set_model.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
 
 namespace bv {
 
 namespace {
-
-// Upper case by the user's locale, as the names of a set are compared.
-std::wstring LocaleUpper(const std::wstring& text) {
-    if (text.empty()) return text;
-    int n = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, text.c_str(), int(text.size()), nullptr, 0);
-    std::wstring upper(size_t(n), L'\0');
-    LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_UPPERCASE, text.c_str(), int(text.size()), upper.data(), n);
-    return upper;
-}
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.find_last_of("\\/");
@@ -45,27 +37,22 @@ ListOutcome FindBackupSets(const std::string& folder, std::vector<BackupSet>& se
 bool DeleteBackupSet(const std::string& indexPath) { return DeleteBackupSet(indexPath, UseRecycleBin()); }
 
 bool DeleteBackupSet(const std::string& indexPath, bool toRecycleBin) {
-    std::wstring folder = Widen(FolderOf(indexPath));
-    std::wstring stem = LocaleUpper(Widen(StemOfIndexFile(FileNameOf(indexPath))));
-    // An index file named ".ini" has no stem: it would match every entry of the folder.
-    if (stem.empty()) return false;
-
-    bool matched = false;
-    WIN32_FIND_DATAW entry;
-    UniqueFind find(FindFirstFileW((folder + L"*.*").c_str(), &entry));
-    if (!find) return false;
-    do {
-        std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (LocaleUpper(name).compare(0, stem.size(), stem) != 0) continue;
-        matched = true;
-        std::wstring full = folder + name;
+    SetSummary set;
+    set.folder = FolderOf(indexPath);
+    set.stem = StemOfIndexFile(FileNameOf(indexPath));
+    // An index file named ".ini" has no stem: no file of the folder is its own.
+    if (set.stem.empty()) return false;
+    // The files of this set by the one rule of a set's files, as prune removes them: never a file
+    // of another set whose name only begins with this one's ("S-1797000000 copie.ini").
+    const std::vector<std::string> members = SetMemberFiles(set);
+    for (const std::string& name : members) {
+        const std::string full = set.folder + name;
         if (toRecycleBin)
-            SendToRecycleBin(Narrow(full));
+            SendToRecycleBin(full);
         else
-            DeleteFileW(full.c_str());
-    } while (FindNextFileW(find.get(), &entry));
-    return matched;
+            DeleteFileW(Widen(full).c_str());
+    }
+    return !members.empty();
 }
 
 }  // namespace bv

@@ -174,12 +174,12 @@ int PositionOf(const ListBox& list, const std::string& folder, const std::string
     return at == files.end() ? -1 : int(at - files.begin());
 }
 
-TEST(DeleteBackup, RemovesEveryEntryThatBeginsWithTheStemWhateverItsCase) {
+TEST(DeleteBackup, RemovesTheFilesOfItsSetWhateverTheirCaseAndNothingElse) {
     RecyclePreference forGood(false);
     ScratchFolder folder;
     const std::string& d = folder.path();
-    for (const char* name : {"Save-100.ini", "Save-1000.zip", "save-1001.reg", "SAVE-100extra.txt", "Other-100.zip",
-                             "Save-10.zip", "xSave-100.zip"})
+    for (const char* name : {"Save-100.ini", "Save-1000.zip", "save-1001.reg", "SAVE-100.log", "SAVE-100extra.txt",
+                             "Other-100.zip", "Save-10.zip", "xSave-100.zip"})
         WriteFileBytes(d + name, name == std::string("Save-100.ini") ? kIndexText : "x");
     CreateDirectoryW(bv::Widen(d + "Save-100dir").c_str(), nullptr);
     WriteFileBytes(d + "Save-100dir\\inside.txt", "x");
@@ -188,12 +188,14 @@ TEST(DeleteBackup, RemovesEveryEntryThatBeginsWithTheStemWhateverItsCase) {
     int position = PositionOf(list, d, "Save-100.ini");
     ASSERT_GE(position, 0);
     EXPECT_TRUE(bv::DeleteBackup(position, d, false));
-    // Permanent deletion removes files only: a sub-folder of the same stem stays.
-    const std::vector<std::string> left = {"Other-100.zip", "Save-10.zip", "Save-100dir\\", "xSave-100.zip"};
+    // Only the set's own files go: a file or a sub-folder whose name merely begins with the stem
+    // is the user's, not the set's.
+    const std::vector<std::string> left = {"Other-100.zip", "SAVE-100extra.txt", "Save-10.zip", "Save-100dir\\",
+                                           "xSave-100.zip"};
     EXPECT_EQ(FolderContent(d), left);
     EXPECT_TRUE(PathExists(d + "Save-100dir\\inside.txt"));
-    // The sub-folder still matches, so a second deletion reports a match again.
-    EXPECT_TRUE(bv::DeleteBackup(position, d, false));
+    // Nothing of the set is left: a second deletion finds nothing.
+    EXPECT_FALSE(bv::DeleteBackup(position, d, false));
 }
 
 TEST(DeleteBackup, OutOfRangeOrNotConfirmedDoesNothing) {
@@ -372,16 +374,27 @@ TEST(DeleteBackupSet, RemovesTheSetOfAnIndexPathAndItsLog) {
     EXPECT_FALSE(bv::DeleteBackupSet(d + "S-1797000000.ini"));
 }
 
+TEST(DeleteBackupSet, LeavesASetWhoseNameOnlyBeginsWithItsStem) {
+    RecyclePreference forGood(false);
+    ScratchFolder folder;
+    const std::string& d = folder.path();
+    for (const char* name : {"S-1797000000.ini", "S-17970000000.zip", "S-17970000001.reg", "S-1797000000 copie.ini",
+                             "S-1797000000 copie0.zip", "S-1797000000 copie.log", "S-1797000000-notes.txt"})
+        WriteFileBytes(d + name, kIndexText);
+    EXPECT_TRUE(bv::DeleteBackupSet(d + "S-1797000000.ini"));
+    EXPECT_EQ(FolderContent(d), (std::vector<std::string>{"S-1797000000 copie.ini", "S-1797000000 copie.log",
+                                                          "S-1797000000 copie0.zip", "S-1797000000-notes.txt"}));
+}
+
 TEST(RecycleBin, DeletedSetArrivesInTheDesktopTrash) {
     RecyclePreference toTheBin(true);
     ScratchFolder folder;
     const std::string stem = Unique("Bin-");
     TrashedNames trashed;
-    for (const std::string& name : {stem + ".ini", stem + "0.zip", stem + "dir"}) trashed.Add(name);
+    for (const std::string& name : {stem + ".ini", stem + "0.zip", stem + "1.reg"}) trashed.Add(name);
     WriteFileBytes(folder.path() + stem + ".ini", kIndexText);
     WriteFileBytes(folder.path() + stem + "0.zip", "zip bytes");
-    CreateDirectoryW(bv::Widen(folder.path() + stem + "dir").c_str(), nullptr);
-    WriteFileBytes(folder.path() + stem + "dir\\inside.txt", "inside");
+    WriteFileBytes(folder.path() + stem + "1.reg", "reg bytes");
 
     ListBox list;
     int position = PositionOf(list, folder.path(), stem + ".ini");
@@ -391,7 +404,7 @@ TEST(RecycleBin, DeletedSetArrivesInTheDesktopTrash) {
     const std::string trash = TrashFilesFolder();
     EXPECT_EQ(ReadFileBytes(trash + stem + "0.zip"), "zip bytes");
     EXPECT_TRUE(PathExists(trash + stem + ".ini"));
-    EXPECT_EQ(ReadFileBytes(trash + stem + "dir\\inside.txt"), "inside");
+    EXPECT_EQ(ReadFileBytes(trash + stem + "1.reg"), "reg bytes");
 }
 
 TEST(RecycleBin, SendToRecycleBinMovesAFolderInOnePiece) {
