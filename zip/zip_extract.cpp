@@ -3,17 +3,15 @@
 // handle and read window, and writes through its own chain of held folders (open_folder.h).
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
+#include "entry_decoder.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
 #include "open_folder.h"
 #include "pump_loop.h"
-#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_engine.h"
 #include "zip_format.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,7 +30,6 @@ namespace {
 
 using namespace format;
 
-constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::uint64_t kProgressPerEntry = 4096;
 // Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
 constexpr std::uint64_t kRunBytes = 128 * 1024;
@@ -81,10 +78,7 @@ struct Shared {
 
 class Worker {
 public:
-    explicit Worker(Shared& shared) : shared_(shared), chain_(shared.base), input_(kBlock), output_(kBlock) {
-        if (inflateInit2(&stream_, -15) != Z_OK) throw std::runtime_error("inflateInit2 failed");
-    }
-    ~Worker() { inflateEnd(&stream_); }
+    explicit Worker(Shared& shared) : shared_(shared), chain_(shared.base) {}
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
@@ -100,11 +94,8 @@ private:
     Shared& shared_;
     File archiveFile_;
     std::optional<ReadWindow> archive_;  // over archiveFile_, once it is open
+    std::optional<EntryDecoder> decoder_;  // reads through archive_
     FolderChain chain_;
-    std::vector<unsigned char> input_, output_;
-    z_stream stream_ {};
-    WholeInflater wholeInflater_;
-    std::vector<unsigned char> wholeInput_, wholeOutput_;  // entries inflated as one buffer
 };
 
 std::string Leaf(const std::string& relative) {
@@ -144,72 +135,19 @@ std::string Worker::besideName(const OpenFolder& folder, const std::string& name
 }
 
 Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
-    JobControl& control = shared_.control;
-    std::uint64_t offset = 0;
-    if (!DataOffset(*archive_, entry, offset)) return Outcome::Damaged;
-    std::uint64_t remainingIn = entry.compressedSize;
     std::uint64_t written = 0;
-    std::uint32_t crc = 0;
-    auto emit = [&](const unsigned char* data, std::size_t size) -> bool {
-        if (size == 0) return true;
-        if (written + size > entry.size) return false;  // more data than announced
-        crc = Crc32(crc, data, size);
-        if (!out.writeAt(written, data, size)) throw std::runtime_error("write");
+    EntryData data = decoder_->decode(entry, [&](const unsigned char* bytes, std::size_t size) {
+        if (!out.writeAt(written, bytes, size)) return false;
         written += size;
         return true;
-    };
-    try {
-        if (entry.method == kMethodStored) {
-            if (entry.compressedSize != entry.size) return Outcome::Damaged;
-            while (remainingIn > 0) {
-                if (control.stopping()) return Outcome::Cancelled;
-                std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
-                offset += n;
-                remainingIn -= n;
-                if (!emit(input_.data(), n)) return Outcome::Damaged;
-                control.advance(n);
-            }
-        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
-            if (control.stopping()) return Outcome::Cancelled;
-            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
-            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
-            if (!archive_->readAt(offset, wholeInput_.data(), wholeInput_.size())) return Outcome::Damaged;
-            control.advance(entry.compressedSize);
-            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
-                                             wholeOutput_.size()))
-                return Outcome::Damaged;
-            if (!emit(wholeOutput_.data(), wholeOutput_.size())) return Outcome::Damaged;
-        } else {
-            inflateReset(&stream_);
-            stream_.avail_in = 0;
-            int rc = Z_OK;
-            while (rc != Z_STREAM_END) {
-                if (control.stopping()) return Outcome::Cancelled;
-                // With all the data read, inflate may still hold output for the next calls.
-                if (stream_.avail_in == 0 && remainingIn > 0) {
-                    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                    if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
-                    offset += n;
-                    remainingIn -= n;
-                    stream_.next_in = input_.data();
-                    stream_.avail_in = static_cast<uInt>(n);
-                    control.advance(n);
-                }
-                stream_.next_out = output_.data();
-                stream_.avail_out = static_cast<uInt>(output_.size());
-                rc = inflate(&stream_, Z_NO_FLUSH);
-                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
-                if (rc != Z_OK && rc != Z_STREAM_END) return Outcome::Damaged;
-                if (!emit(output_.data(), output_.size() - stream_.avail_out)) return Outcome::Damaged;
-            }
-            control.advance(remainingIn);
-        }
-    } catch (const std::runtime_error&) {
-        return Outcome::WriteFailed;
+    });
+    switch (data) {
+    case EntryData::Sound: return Outcome::Written;
+    case EntryData::Cancelled: return Outcome::Cancelled;
+    case EntryData::SinkFailed: return Outcome::WriteFailed;
+    case EntryData::Damaged: break;
     }
-    if (written != entry.size || crc != entry.crc) return Outcome::Damaged;
-    return Outcome::Written;
+    return Outcome::Damaged;
 }
 
 Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
@@ -297,6 +235,9 @@ void Worker::run(Findings& findings) {
         throw std::runtime_error("cannot open " + shared_.archivePath + ": " + why);
     // A run's entries follow one another in the archive: one window holds several of them.
     archive_.emplace(archiveFile_, size);
+    JobControl& control = shared_.control;
+    decoder_.emplace(*archive_, [&control] { return control.stopping(); },
+                     [&control](std::uint64_t n) { control.advance(n); });
     for (;;) {
         std::size_t run = shared_.next.fetch_add(1, std::memory_order_relaxed);
         if (run + 1 >= shared_.runs.size()) return;

@@ -1,14 +1,12 @@
 #include "zip_verify.h"
 
 #include "case_folding.h"
+#include "entry_decoder.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
-#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_format.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,24 +23,6 @@
 namespace bv::zip {
 
 namespace {
-
-constexpr std::size_t kBlock = 256 * 1024;
-
-class Inflater {
-public:
-    Inflater() { ok_ = inflateInit2(&stream_, -15) == Z_OK; }
-    ~Inflater() {
-        if (ok_) inflateEnd(&stream_);
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    bool ok() const { return ok_; }
-    z_stream& stream() { return stream_; }
-
-private:
-    z_stream stream_{};
-    bool ok_ = false;
-};
 
 enum class DataCheck { Sound, Damaged, Cancelled };
 
@@ -66,77 +46,16 @@ class Reader {
 public:
     // `cancelled` is polled between blocks; `advance` gets the compressed bytes read.
     Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance)
-        : archive_(archive), cancelled_(std::move(cancelled)), advance_(std::move(advance)), input_(kBlock), output_(kBlock) {}
+        : decoder_(archive, std::move(cancelled), std::move(advance)) {}
 
     DataCheck check(const DirectoryEntry& entry) {
-        std::uint64_t offset = 0;
-        if (!DataOffset(archive_, entry, offset)) return DataCheck::Damaged;
-        std::uint64_t remaining = entry.compressedSize, produced = 0;
-        std::uint32_t crc = 0;
-        auto take = [&](const unsigned char* data, std::size_t size) {
-            if (produced + size > entry.size) return false;
-            crc = Crc32(crc, data, size);
-            produced += size;
-            return true;
-        };
-        auto readBlock = [&](std::size_t& n) -> bool {
-            n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_.size()));
-            if (!archive_.readAt(offset, input_.data(), n)) return false;
-            offset += n;
-            remaining -= n;
-            advance_(n);
-            return true;
-        };
-        if (entry.method == format::kMethodStored) {
-            if (entry.compressedSize != entry.size) return DataCheck::Damaged;
-            while (remaining > 0) {
-                if (cancelled_()) return DataCheck::Cancelled;
-                std::size_t n = 0;
-                if (!readBlock(n) || !take(input_.data(), n)) return DataCheck::Damaged;
-            }
-        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
-            if (cancelled_()) return DataCheck::Cancelled;
-            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
-            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
-            if (!archive_.readAt(offset, wholeInput_.data(), wholeInput_.size())) return DataCheck::Damaged;
-            advance_(entry.compressedSize);
-            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
-                                             wholeOutput_.size()) ||
-                !take(wholeOutput_.data(), wholeOutput_.size()))
-                return DataCheck::Damaged;
-        } else {
-            Inflater inflater;
-            if (!inflater.ok()) return DataCheck::Damaged;
-            z_stream& stream = inflater.stream();
-            int rc = Z_OK;
-            while (rc != Z_STREAM_END) {
-                if (cancelled_()) return DataCheck::Cancelled;
-                // With all the data read, inflate may still hold output for the next calls.
-                if (stream.avail_in == 0 && remaining > 0) {
-                    std::size_t n = 0;
-                    if (!readBlock(n)) return DataCheck::Damaged;
-                    stream.next_in = input_.data();
-                    stream.avail_in = static_cast<uInt>(n);
-                }
-                stream.next_out = output_.data();
-                stream.avail_out = static_cast<uInt>(output_.size());
-                rc = inflate(&stream, Z_NO_FLUSH);
-                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
-                if (rc != Z_OK && rc != Z_STREAM_END) return DataCheck::Damaged;
-                if (!take(output_.data(), output_.size() - stream.avail_out)) return DataCheck::Damaged;
-            }
-            advance_(remaining);
-        }
-        return produced == entry.size && crc == entry.crc ? DataCheck::Sound : DataCheck::Damaged;
+        EntryData data = decoder_.decode(entry, [](const unsigned char*, std::size_t) { return true; });
+        if (data == EntryData::Cancelled) return DataCheck::Cancelled;
+        return data == EntryData::Sound ? DataCheck::Sound : DataCheck::Damaged;
     }
 
 private:
-    ReadWindow& archive_;
-    std::function<bool()> cancelled_;
-    std::function<void(std::uint64_t)> advance_;
-    std::vector<unsigned char> input_, output_;
-    WholeInflater wholeInflater_;
-    ByteBuffer wholeInput_, wholeOutput_;  // entries inflated as one buffer
+    EntryDecoder decoder_;
 };
 
 // The whole archive's fault, or None; `cancelled` when the check stopped before its end.
