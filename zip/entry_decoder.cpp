@@ -1,10 +1,14 @@
 #include "entry_decoder.h"
 
+#include "aes_entry.h"
+#include "aes_format.h"
+#include "crypto.h"
 #include "zip_format.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace bv::zip {
@@ -15,18 +19,37 @@ constexpr std::size_t kBlock = 256 * 1024;
 
 }  // namespace
 
-EntryDecoder::EntryDecoder(ReadWindow& archive, std::function<bool()> stopping, std::function<void(std::uint64_t)> advance)
-    : archive_(archive), stopping_(std::move(stopping)), advance_(std::move(advance)), input_(kBlock), output_(kBlock) {}
+EntryDecoder::EntryDecoder(ReadWindow& archive, std::function<bool()> stopping, std::function<void(std::uint64_t)> advance,
+                           std::string_view password)
+    : archive_(archive), stopping_(std::move(stopping)), advance_(std::move(advance)), password_(password),
+      input_(kBlock), output_(kBlock) {}
 
 EntryDecoder::~EntryDecoder() {
     if (stream_) {
         inflateEnd(stream_);
         delete stream_;
     }
+    std::fill(password_.begin(), password_.end(), '\0');
 }
 
-EntryData EntryDecoder::decode(const DirectoryEntry& entry, const DataSink& sink) {
+EntryDecoder::Source EntryDecoder::archiveSource(std::uint64_t offset, bool counted) {
+    return [this, offset, counted](unsigned char* out, std::size_t size) mutable {
+        if (!archive_.readAt(offset, out, size)) return false;
+        offset += size;
+        if (counted) advance_(size);
+        return true;
+    };
+}
+
+EntryData EntryDecoder::decode(const DirectoryEntry& entry, const DataSink& sink, bool codeFirst) {
     std::uint64_t offset = 0;
+    aes::Field field;
+    switch (aes::CodingOf(entry, &field)) {
+    case aes::Coding::Plain: break;
+    case aes::Coding::Aes: break;
+    case aes::Coding::Unsupported: return EntryData::Unsupported;
+    case aes::Coding::Damaged: return EntryData::Damaged;
+    }
     if (!DataOffset(archive_, entry, offset)) return EntryData::Damaged;
     std::uint64_t produced = 0;
     std::uint32_t crc = 0;
@@ -42,41 +65,136 @@ EntryData EntryDecoder::decode(const DirectoryEntry& entry, const DataSink& sink
         produced += size;
         return sink(data, size);
     };
-    EntryData result = entry.method == format::kMethodStored ? decodeStored(offset, entry, take)
-                       : InflatedWhole(entry.size, entry.compressedSize) ? decodeWhole(offset, entry, take)
-                                                                          : decodeStream(offset, entry, take);
+    bool isAes = entry.method == aes::kMethod;
+    EntryData result = isAes ? decodeAes(offset, entry, take, codeFirst)
+                             : decodeData(archiveSource(offset, true), entry.compressedSize, entry.method, entry, take);
     if (overflow) return EntryData::Damaged;
     if (result != EntryData::Sound) return result;
-    return produced == entry.size && crc == entry.crc ? EntryData::Sound : EntryData::Damaged;
+    // AE-2 leaves the CRC out on purpose: the code stands for it.
+    bool crcKept = !isAes || field.vendorVersion == 1;
+    return produced == entry.size && (!crcKept || crc == entry.crc) ? EntryData::Sound : EntryData::Damaged;
 }
 
-EntryData EntryDecoder::decodeStored(std::uint64_t offset, const DirectoryEntry& entry, const DataSink& take) {
-    if (entry.compressedSize != entry.size) return EntryData::Damaged;
-    std::uint64_t remaining = entry.compressedSize;
+EntryData EntryDecoder::prepare(const DirectoryEntry& entry) {
+    aes::Field field;
+    switch (aes::CodingOf(entry, &field)) {
+    case aes::Coding::Plain: return EntryData::Sound;
+    case aes::Coding::Aes: break;
+    case aes::Coding::Unsupported: return EntryData::Unsupported;
+    case aes::Coding::Damaged: return EntryData::Damaged;
+    }
+    if (preparedAt_ == entry.localOffset && cipher_) return EntryData::Sound;
+    cipher_.reset();
+    preparedAt_ = ~std::uint64_t{0};
+    if (password_.empty()) return EntryData::PasswordNeeded;
+    std::uint64_t offset = 0;
+    const std::size_t saltSize = aes::SaltSize(field.strength);
+    if (!DataOffset(archive_, entry, offset) || !archive_.readAt(offset, head_, saltSize + aes::kCheckSize))
+        return EntryData::Damaged;
+    cipher_.emplace(password_, head_, field.strength);
+    if (!cipher_->ok()) throw std::runtime_error("the system's cryptography is not available");
+    if (!crypto::SameBytes(cipher_->check(), head_ + saltSize, aes::kCheckSize)) {
+        cipher_.reset();
+        return EntryData::PasswordWrong;
+    }
+    preparedAt_ = entry.localOffset;
+    return EntryData::Sound;
+}
+
+EntryData EntryDecoder::decodeAes(std::uint64_t offset, const DirectoryEntry& entry, const DataSink& take, bool codeFirst) {
+    aes::Field field;
+    aes::CodingOf(entry, &field);
+    if (stopping_()) return EntryData::Cancelled;
+    if (EntryData ready = prepare(entry); ready != EntryData::Sound) return ready;
+    // Used once: the next entry, or this one read again, derives its keys anew.
+    preparedAt_ = ~std::uint64_t{0};
+    aes::EntryCipher& cipher = *cipher_;
+    const unsigned char* head = head_;
+    const std::size_t saltSize = aes::SaltSize(field.strength);
+    advance_(saltSize + aes::kCheckSize);
+
+    const std::uint64_t dataOffset = offset + saltSize + aes::kCheckSize;
+    const std::uint64_t dataSize = entry.compressedSize - aes::Overhead(field.strength);
+    unsigned char stored[aes::kCodeSize];
+    if (!archive_.readAt(dataOffset + dataSize, stored, sizeof stored)) return EntryData::Damaged;
+    auto codeRight = [&](aes::EntryCipher& c) {
+        unsigned char computed[aes::kCodeSize];
+        return c.code(computed) && crypto::SameBytes(computed, stored, aes::kCodeSize);
+    };
+
+    if (dataSize <= WholeBufferBound()) {
+        // Read whole: the code is checked before anything is handed on.
+        sealed_.resize(static_cast<std::size_t>(dataSize));
+        if (!archive_.readAt(dataOffset, sealed_.data(), sealed_.size())) return EntryData::Damaged;
+        advance_(dataSize + aes::kCodeSize);
+        if (!cipher.authenticate(sealed_.data(), sealed_.size()) || !codeRight(cipher) ||
+            !cipher.decrypt(sealed_.data(), sealed_.size()))
+            return EntryData::Damaged;
+        std::size_t at = 0;
+        Source inMemory = [&](unsigned char* out, std::size_t size) {
+            if (size > sealed_.size() - at) return false;
+            std::memcpy(out, sealed_.data() + at, size);
+            at += size;
+            return true;
+        };
+        return decodeData(inMemory, dataSize, field.method, entry, take);
+    }
+
+    if (codeFirst) {
+        // A first pass over the encrypted bytes for the code alone.
+        aes::EntryCipher checker(password_, head, field.strength);
+        Source read = archiveSource(dataOffset, false);
+        for (std::uint64_t left = dataSize; left > 0;) {
+            if (stopping_()) return EntryData::Cancelled;
+            std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, input_.size()));
+            if (!read(input_.data(), n) || !checker.authenticate(input_.data(), n)) return EntryData::Damaged;
+            left -= n;
+        }
+        if (!codeRight(checker)) return EntryData::Damaged;
+    }
+    Source archive = archiveSource(dataOffset, true);
+    Source opened = [&](unsigned char* out, std::size_t size) {
+        return archive(out, size) && cipher.authenticate(out, size) && cipher.decrypt(out, size);
+    };
+    EntryData result = decodeData(opened, dataSize, field.method, entry, take);
+    if (result != EntryData::Sound) return result;
+    advance_(aes::kCodeSize);
+    return codeRight(cipher) ? EntryData::Sound : EntryData::Damaged;
+}
+
+EntryData EntryDecoder::decodeData(const Source& source, std::uint64_t compressedSize, std::uint16_t method,
+                                   const DirectoryEntry& entry, const DataSink& take) {
+    if (method == format::kMethodStored) return decodeStored(source, compressedSize, entry, take);
+    if (InflatedWhole(entry.size, compressedSize)) return decodeWhole(source, compressedSize, entry, take);
+    return decodeStream(source, compressedSize, take);
+}
+
+EntryData EntryDecoder::decodeStored(const Source& source, std::uint64_t compressedSize, const DirectoryEntry& entry,
+                                     const DataSink& take) {
+    if (compressedSize != entry.size) return EntryData::Damaged;
+    std::uint64_t remaining = compressedSize;
     while (remaining > 0) {
         if (stopping_()) return EntryData::Cancelled;
         std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_.size()));
-        if (!archive_.readAt(offset, input_.data(), n)) return EntryData::Damaged;
-        offset += n;
+        if (!source(input_.data(), n)) return EntryData::Damaged;
         remaining -= n;
-        advance_(n);
         if (!take(input_.data(), n)) return EntryData::SinkFailed;
     }
     return EntryData::Sound;
 }
 
-EntryData EntryDecoder::decodeWhole(std::uint64_t offset, const DirectoryEntry& entry, const DataSink& take) {
+EntryData EntryDecoder::decodeWhole(const Source& source, std::uint64_t compressedSize, const DirectoryEntry& entry,
+                                    const DataSink& take) {
     if (stopping_()) return EntryData::Cancelled;
-    wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
+    wholeInput_.resize(static_cast<std::size_t>(compressedSize));
     wholeOutput_.resize(static_cast<std::size_t>(entry.size));
-    if (!archive_.readAt(offset, wholeInput_.data(), wholeInput_.size())) return EntryData::Damaged;
-    advance_(entry.compressedSize);
+    if (!source(wholeInput_.data(), wholeInput_.size())) return EntryData::Damaged;
     if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(), wholeOutput_.size()))
         return EntryData::Damaged;
     return take(wholeOutput_.data(), wholeOutput_.size()) ? EntryData::Sound : EntryData::SinkFailed;
 }
 
-EntryData EntryDecoder::decodeStream(std::uint64_t offset, const DirectoryEntry& entry, const DataSink& take) {
+EntryData EntryDecoder::decodeStream(const Source& source, std::uint64_t compressedSize, const DataSink& take) {
     if (!stream_) {
         auto* stream = new z_stream{};
         if (inflateInit2(stream, -15) != Z_OK) {
@@ -88,19 +206,17 @@ EntryData EntryDecoder::decodeStream(std::uint64_t offset, const DirectoryEntry&
     z_stream& stream = *stream_;
     inflateReset(&stream);
     stream.avail_in = 0;
-    std::uint64_t remaining = entry.compressedSize;
+    std::uint64_t remaining = compressedSize;
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
         if (stopping_()) return EntryData::Cancelled;
         // With all the data read, inflate may still hold output for the next calls.
         if (stream.avail_in == 0 && remaining > 0) {
             std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_.size()));
-            if (!archive_.readAt(offset, input_.data(), n)) return EntryData::Damaged;
-            offset += n;
+            if (!source(input_.data(), n)) return EntryData::Damaged;
             remaining -= n;
             stream.next_in = input_.data();
             stream.avail_in = static_cast<uInt>(n);
-            advance_(n);
         }
         stream.next_out = output_.data();
         stream.avail_out = static_cast<uInt>(output_.size());

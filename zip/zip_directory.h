@@ -20,6 +20,8 @@ struct DirectoryEntry {
     std::uint64_t localOffset = 0;
     std::int64_t modified = 0;  // seconds since 1970 UTC
     std::uint32_t externalAttributes = 0;
+    bool hasAesField = false;  // an AES extra field (0x9901) is there: its data, unread
+    std::string aesField;
 };
 
 struct Directory {

@@ -3,6 +3,7 @@
 // handle and read window, and writes through its own chain of held folders (open_folder.h).
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
+#include "aes_format.h"
 #include "entry_decoder.h"
 #include "entry_names.h"
 #include "entry_runs.h"
@@ -38,7 +39,7 @@ constexpr std::size_t kRunEntries = 64;
 constexpr unsigned kMinThreads = 2;
 constexpr unsigned kMaxThreads = 8;
 
-enum class Outcome { Written, Damaged, WriteFailed, Cancelled };
+enum class Outcome { Written, Damaged, WriteFailed, Cancelled, Unsupported, PasswordNeeded, PasswordWrong };
 
 // Hosts whose external attributes carry the DOS attribute byte.
 bool HasDosAttributes(std::uint16_t madeBy) {
@@ -86,8 +87,8 @@ public:
 
 private:
     void extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings);
-    Outcome writeEntry(const DirectoryEntry& entry, File& out);
-    Outcome writeAndClose(const DirectoryEntry& entry, File& out);
+    Outcome writeEntry(const DirectoryEntry& entry, File& out, bool codeFirst);
+    Outcome writeAndClose(const DirectoryEntry& entry, File& out, bool codeFirst);
     std::string temporaryBeside(const OpenFolder& folder, File& file);
     std::string besideName(const OpenFolder& folder, const std::string& name, File& file);
 
@@ -134,24 +135,34 @@ std::string Worker::besideName(const OpenFolder& folder, const std::string& name
     return {};
 }
 
-Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
-    std::uint64_t written = 0;
-    EntryData data = decoder_->decode(entry, [&](const unsigned char* bytes, std::size_t size) {
-        if (!out.writeAt(written, bytes, size)) return false;
-        written += size;
-        return true;
-    });
+Outcome OutcomeOf(EntryData data) {
     switch (data) {
     case EntryData::Sound: return Outcome::Written;
     case EntryData::Cancelled: return Outcome::Cancelled;
     case EntryData::SinkFailed: return Outcome::WriteFailed;
+    case EntryData::Unsupported: return Outcome::Unsupported;
+    case EntryData::PasswordNeeded: return Outcome::PasswordNeeded;
+    case EntryData::PasswordWrong: return Outcome::PasswordWrong;
     case EntryData::Damaged: break;
     }
     return Outcome::Damaged;
 }
 
-Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
-    Outcome outcome = writeEntry(entry, out);
+// `codeFirst`: an encrypted entry's code is checked before a byte of it is written.
+Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out, bool codeFirst) {
+    std::uint64_t written = 0;
+    return OutcomeOf(decoder_->decode(
+        entry,
+        [&](const unsigned char* bytes, std::size_t size) {
+            if (!out.writeAt(written, bytes, size)) return false;
+            written += size;
+            return true;
+        },
+        codeFirst));
+}
+
+Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out, bool codeFirst) {
+    Outcome outcome = writeEntry(entry, out, codeFirst);
     if (outcome == Outcome::Written) {
         out.setModifiedTime(entry.modified);
         if (!out.close()) outcome = Outcome::WriteFailed;
@@ -163,9 +174,21 @@ Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
 void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings) {
     auto failed = [&](ExtractProblem problem) { findings.failed.push_back({task.entry, {entry.name, problem}}); };
     auto report = [&](Outcome outcome) {
-        if (outcome == Outcome::Damaged) failed(ExtractProblem::Damaged);
-        if (outcome == Outcome::WriteFailed) failed(ExtractProblem::WriteFailed);
+        switch (outcome) {
+        case Outcome::Damaged: return failed(ExtractProblem::Damaged);
+        case Outcome::WriteFailed: return failed(ExtractProblem::WriteFailed);
+        case Outcome::Unsupported: return failed(ExtractProblem::Unsupported);
+        case Outcome::PasswordNeeded: return failed(ExtractProblem::PasswordNeeded);
+        case Outcome::PasswordWrong: return failed(ExtractProblem::PasswordWrong);
+        case Outcome::Written:
+        case Outcome::Cancelled: return;
+        }
     };
+    // An encrypted entry's password is checked before any file is made for it.
+    if (Outcome ready = OutcomeOf(decoder_->prepare(entry)); ready != Outcome::Written) {
+        shared_.control.advance(entry.compressedSize);
+        return report(ready);
+    }
     FolderOpening opening = chain_.enter(Parent(task.relative));
     if (opening == FolderOpening::Link) return failed(ExtractProblem::Refused);
     if (opening != FolderOpening::Opened) return failed(ExtractProblem::WriteFailed);
@@ -177,7 +200,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
     bool exists = false;
     File out = CreateNewIn(folder, name, exists);
     if (out.isOpen()) {
-        Outcome outcome = writeAndClose(entry, out);
+        Outcome outcome = writeAndClose(entry, out, false);
         if (outcome != Outcome::Written) {
             RemoveIn(folder, name);
             return report(outcome);
@@ -195,7 +218,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
             // The file there stays as it is: the entry gets a name of its own beside it.
             std::string beside = besideName(folder, name, out);
             if (beside.empty()) return failed(ExtractProblem::WriteFailed);
-            Outcome outcome = writeAndClose(entry, out);
+            Outcome outcome = writeAndClose(entry, out, true);
             if (outcome != Outcome::Written) {
                 RemoveIn(folder, beside);
                 return report(outcome);
@@ -209,7 +232,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
         // A file is replaced only by a checked one: written beside it, then moved over it.
         std::string temporary = temporaryBeside(folder, out);
         if (temporary.empty()) return failed(ExtractProblem::WriteFailed);
-        Outcome outcome = writeAndClose(entry, out);
+        Outcome outcome = writeAndClose(entry, out, true);
         if (outcome != Outcome::Written) {
             RemoveIn(folder, temporary);
             return report(outcome);
@@ -237,7 +260,7 @@ void Worker::run(Findings& findings) {
     archive_.emplace(archiveFile_, size);
     JobControl& control = shared_.control;
     decoder_.emplace(*archive_, [&control] { return control.stopping(); },
-                     [&control](std::uint64_t n) { control.advance(n); });
+                     [&control](std::uint64_t n) { control.advance(n); }, shared_.choice.password);
     for (;;) {
         std::size_t run = shared_.next.fetch_add(1, std::memory_order_relaxed);
         if (run + 1 >= shared_.runs.size()) return;
@@ -283,9 +306,13 @@ Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl&
         auto relative = SafeRelativePath(isFolder ? std::string_view(entry.name).substr(0, entry.name.size() - 1)
                                                   : std::string_view(entry.name));
         ExtractProblem problem = ExtractProblem::Refused;
-        if (relative && !isFolder && ((entry.flags & kFlagEncrypted) ||
-                                      (entry.method != kMethodStored && entry.method != kMethodDeflated)))
+        aes::Coding coding = aes::CodingOf(entry);
+        if (relative && !isFolder && coding == aes::Coding::Unsupported)
             problem = ExtractProblem::Unsupported;
+        else if (relative && !isFolder && coding == aes::Coding::Damaged)
+            problem = ExtractProblem::Damaged;
+        else if (relative && !isFolder && coding == aes::Coding::Aes && choice.password.empty())
+            problem = ExtractProblem::PasswordNeeded;
         else if (relative) {
             bool seen = !names.insert(CaseKey(*relative)).second;
             (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
@@ -306,7 +333,7 @@ unsigned ThreadCount(std::size_t tasks) {
 void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
     shared.tasks = &tasks;
     shared.runs = RunsOf(tasks.size(), kRunBytes, kRunEntries,
-                         [&](std::size_t i) { return shared.directory.entries[tasks[i].entry].compressedSize; });
+                         [&](std::size_t i) { return aes::ReadCost(shared.directory.entries[tasks[i].entry]); });
     shared.next = 0;
     std::mutex mutex;
     std::string failure;
@@ -363,8 +390,9 @@ void Extract(Shared& shared, Rounds& rounds, Findings& planned, ExtractResult& r
 }  // namespace
 
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
-                         const Callbacks& callbacks) {
+                         const Callbacks& callbacks, std::string_view password) {
     ExtractChoice choice;
+    choice.password = password;
     choice.whenExists = overwrite ? WhenFileExists::Replace : WhenFileExists::Skip;
     return ExtractPicked(archivePath, baseFolder, choice, callbacks);
 }

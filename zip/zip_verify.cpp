@@ -1,5 +1,6 @@
 #include "zip_verify.h"
 
+#include "aes_format.h"
 #include "case_folding.h"
 #include "entry_decoder.h"
 #include "entry_names.h"
@@ -24,7 +25,7 @@ namespace bv::zip {
 
 namespace {
 
-enum class DataCheck { Sound, Damaged, Cancelled };
+enum class DataCheck { Sound, Damaged, Cancelled, Unsupported, PasswordNeeded, PasswordWrong };
 
 // The first entry that would be unpacked to the same file as an earlier one: the same path
 // (folder entries without their "/"), compared as a case-insensitive file system compares
@@ -45,13 +46,21 @@ const DirectoryEntry* RepeatedEntry(const std::vector<DirectoryEntry>& entries) 
 class Reader {
 public:
     // `cancelled` is polled between blocks; `advance` gets the compressed bytes read.
-    Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance)
-        : decoder_(archive, std::move(cancelled), std::move(advance)) {}
+    Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance,
+           std::string_view password)
+        : decoder_(archive, std::move(cancelled), std::move(advance), password) {}
 
     DataCheck check(const DirectoryEntry& entry) {
-        EntryData data = decoder_.decode(entry, [](const unsigned char*, std::size_t) { return true; });
-        if (data == EntryData::Cancelled) return DataCheck::Cancelled;
-        return data == EntryData::Sound ? DataCheck::Sound : DataCheck::Damaged;
+        switch (decoder_.decode(entry, [](const unsigned char*, std::size_t) { return true; })) {
+        case EntryData::Sound: return DataCheck::Sound;
+        case EntryData::Cancelled: return DataCheck::Cancelled;
+        case EntryData::Unsupported: return DataCheck::Unsupported;
+        case EntryData::PasswordNeeded: return DataCheck::PasswordNeeded;
+        case EntryData::PasswordWrong: return DataCheck::PasswordWrong;
+        case EntryData::Damaged:
+        case EntryData::SinkFailed: break;
+        }
+        return DataCheck::Damaged;
     }
 
 private:
@@ -65,12 +74,17 @@ ArchiveFault CheckEntry(const DirectoryEntry& entry, Reader& reader, bool& cance
     if (isFolder) name.remove_suffix(1);
     if (!SafeRelativePath(name)) return ArchiveFault::EntryRefused;
     if (isFolder) return ArchiveFault::None;
-    if ((entry.flags & format::kFlagEncrypted) ||
-        (entry.method != format::kMethodStored && entry.method != format::kMethodDeflated))
-        return ArchiveFault::EntryUnsupported;
     DataCheck data = reader.check(entry);
     cancelled = data == DataCheck::Cancelled;
-    return data == DataCheck::Damaged ? ArchiveFault::EntryDamaged : ArchiveFault::None;
+    switch (data) {
+    case DataCheck::Damaged: return ArchiveFault::EntryDamaged;
+    case DataCheck::Unsupported: return ArchiveFault::EntryUnsupported;
+    case DataCheck::PasswordNeeded: return ArchiveFault::PasswordNeeded;
+    case DataCheck::PasswordWrong: return ArchiveFault::PasswordWrong;
+    case DataCheck::Sound:
+    case DataCheck::Cancelled: break;
+    }
+    return ArchiveFault::None;
 }
 
 // Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
@@ -124,7 +138,7 @@ Finding CheckRuns(Shared& shared, Reader& reader) {
 }  // namespace
 
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled,
-                           const std::function<void(int percent)>& progress) {
+                           const std::function<void(int percent)>& progress, std::string_view password) {
     ArchiveCheck check;
     auto fault = [&](ArchiveFault kind, const std::string& entry = {}) {
         check.fault = kind;
@@ -140,8 +154,11 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     if (const DirectoryEntry* repeated = RepeatedEntry(directory.entries))
         return fault(ArchiveFault::EntryRepeated, repeated->name);
 
-    std::uint64_t total = 0;
-    for (const auto& entry : directory.entries) total += entry.compressedSize;
+    std::uint64_t total = 0, cost = 0;
+    for (const auto& entry : directory.entries) {
+        total += entry.compressedSize;
+        cost += aes::ReadCost(entry);
+    }
     std::uint64_t fileSize = 0;
     if (!archive.size(fileSize)) return fault(ArchiveFault::Unreadable);
     if (cancelled && cancelled()) {
@@ -152,7 +169,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     // The calling thread checks entries too, and alone runs the callbacks; the others read the
     // archive through handles of their own and look at the shared stop flag.
     Shared shared{directory.entries, RunsOf(directory.entries.size(), kRunBytes, kRunEntries, [&](std::size_t i) {
-                      return directory.entries[i].compressedSize;
+                      return aes::ReadCost(directory.entries[i]);
                   })};
     int lastPercent = -1;
     auto report = [&] {
@@ -165,7 +182,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
         if (!shared.stop && cancelled && cancelled()) shared.stop = userCancelled = true;
         return shared.stop.load();
     };
-    unsigned threads = total <= kOneThreadUpTo ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    unsigned threads = cost <= kOneThreadUpTo ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, shared.runs.size() - 1));
 
     std::vector<Finding> findings(std::max(threads, 1u));
@@ -186,7 +203,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
                     File own = OpenForReading(archivePath);
                     if (!own.isOpen()) throw std::runtime_error("cannot open the archive again");
                     ReadWindow window(own, fileSize);
-                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; });
+                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; }, password);
                     findings[t] = CheckRuns(shared, reader);
                 } catch (const std::exception& e) {
                     std::lock_guard lock(mutex);
@@ -202,10 +219,13 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     }
     {
         ReadWindow window(archive, fileSize);
-        Reader reader(window, askCancel, [&](std::uint64_t n) {
-            shared.done += n;
-            report();
-        });
+        Reader reader(
+            window, askCancel,
+            [&](std::uint64_t n) {
+                shared.done += n;
+                report();
+            },
+            password);
         findings[0] = CheckRuns(shared, reader);
     }
     // The others' last runs: the callbacks keep running meanwhile.
