@@ -9,6 +9,7 @@
 
 #include "aes_builder.h"
 #include "aes_format.h"
+#include "only_entry.h"
 #include "read_back.h"
 #include "test_tree.h"
 #include "whole_buffer.h"
@@ -299,6 +300,29 @@ TEST(ZipAesTest, DamagedAesFieldsAndShortEntriesAreRefusedAndNamed) {
         EXPECT_EQ(check.fault, c.fault);
         EXPECT_EQ(check.entry, "a");
     }
+}
+
+TEST(ZipAesTest, AnArchiveOfOneFileIsReadIntoMemory) {
+    ScratchFolder scratch;
+    const std::string content = "Windows Registry Editor Version 5.00\r\n" + TextBytes(40000, 9);
+    WriteFile(scratch.path("src/HKCU.reg"), content);
+    ASSERT_TRUE(AddFolder(scratch.utf8("src"), scratch.utf8("one.zip"), 9, "", {}, 0, kPassword).ok);
+    EXPECT_TRUE(LooksLikeZip(ReadFile(scratch.path("one.zip"))));
+    EXPECT_FALSE(LooksLikeZip(content));
+    std::string data;
+    EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), kPassword, data), OnlyEntry::Read);
+    EXPECT_EQ(data, content);
+    EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), "mauvais", data), OnlyEntry::PasswordWrong);
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), "", data), OnlyEntry::PasswordNeeded);
+    std::string damaged = ReadFile(scratch.path("one.zip"));
+    damaged[100] ^= 1;
+    WriteFile(scratch.path("one.zip"), damaged);
+    EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), kPassword, data), OnlyEntry::Damaged);
+    EXPECT_TRUE(data.empty());
+    WriteFile(scratch.path("src/second.reg"), "x");
+    ASSERT_TRUE(AddFolder(scratch.utf8("src"), scratch.utf8("two.zip"), 9, "", {}, 0, kPassword).ok);
+    EXPECT_EQ(ReadOnlyEntry(scratch.utf8("two.zip"), kPassword, data), OnlyEntry::Unreadable);
 }
 
 #ifndef _WIN32
