@@ -15,7 +15,7 @@
 
 namespace bv {
 
-RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
+RunResult VerifySet(const std::string& indexPath, const RunEvents& events, std::string_view password) {
     const auto started = std::chrono::steady_clock::now();
     RunResult result;
     auto finish = [&] {
@@ -48,7 +48,7 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         const std::string archive = folder + entry.key + ".zip";
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
         FileCheck check =
-            CheckArchiveFile(archive, LoggedFileCount(log, entry.key + ".zip", entry.value, seen[entry.value]++), events);
+            CheckArchiveFile(archive, LoggedFileCount(log, entry.key + ".zip", entry.value, seen[entry.value]++), events, password);
         if (check.cancelled) return finish();
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
         events.Total(++done, 0);
@@ -57,7 +57,7 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         if (events.Cancelled()) return finish();
         const std::string exportPath = folder + entry.key + ".reg";
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_EXPORT), {exportPath}));
-        FileCheck check = CheckExportFile(exportPath, entry.value);
+        FileCheck check = CheckExportFile(exportPath, entry.value, password);
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, exportPath, check.why);
         events.Total(++done, 0);
     }

@@ -64,12 +64,16 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
     if (option == "only") return kind == CommandKind::Restore || kind == CommandKind::Contents;
     if (option == "to" || option == "ifexists") return kind == CommandKind::Restore;
+    if (option == "passwordfile")
+        return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify ||
+               kind == CommandKind::Contents;
     return false;
 }
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
-                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists"})
+                              "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists",
+                              "passwordfile"})
         if (option == known) return true;
     return false;
 }
@@ -128,6 +132,9 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             else if (Lower(value) == "skip") request.ifExists = IfExists::Skip;
             else if (Lower(value) == "replace") request.ifExists = IfExists::Replace;
             else return Bad(CommandError::BadAnswer, value);
+        } else if (name == "passwordfile") {
+            if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1])) return Bad(CommandError::MissingValue, argument);
+            request.passwordFile = arguments[++i];
         } else if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
             if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);

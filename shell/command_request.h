@@ -11,6 +11,8 @@
 //                          [/keepmonthly M] [/dryrun]
 //   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly)
 //   Brimvault.exe /?
+//   (/backup, /restore, /contents and /verify also take /passwordfile FILE: the password of an
+//   encrypted set is the file's first line; on /backup it means "encrypt with this password")
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
 // /exclude is its pattern whatever it begins with ("/build/" is a pattern).
@@ -62,6 +64,9 @@ struct CommandRequest {
     IfExists ifExists = IfExists::KeepBoth;
     bool picked = false;
     bool quiet = false;
+    // The file whose first line is the password (never the password itself: other processes
+    // can read a command line).
+    std::optional<std::string> passwordFile;
     // Bad
     CommandError error = CommandError::None;
     std::string subject, other;

@@ -4,6 +4,8 @@
 #include "file_system.h"
 #include "read_window.h"
 #include "zip_directory.h"
+#include "zip_engine.h"
+#include "aes_format.h"
 
 namespace bv::zip {
 
@@ -45,6 +47,27 @@ OnlyEntry ReadOnlyEntry(const std::string& archivePath, std::string_view passwor
     }
     data.clear();
     return OnlyEntry::Damaged;
+}
+
+PasswordCheck CheckPassword(const std::string& archivePath, std::string_view password) {
+    File archive = OpenForReading(archivePath);
+    Directory directory;
+    std::string error;
+    std::uint64_t size = 0;
+    if (!archive.isOpen() || !ReadDirectory(archive, directory, error) || !archive.size(size))
+        return PasswordCheck::NotEncrypted;
+    ReadWindow window(archive, size);
+    EntryDecoder decoder(window, [] { return false; }, [](std::uint64_t) {}, password);
+    for (const DirectoryEntry& entry : directory.entries) {
+        if (aes::CodingOf(entry) != aes::Coding::Aes) continue;
+        switch (decoder.prepare(entry)) {
+        case EntryData::Sound: return PasswordCheck::Fits;
+        case EntryData::PasswordNeeded: return PasswordCheck::Needed;
+        case EntryData::PasswordWrong: return PasswordCheck::Wrong;
+        default: continue;  // damaged: the next one tells
+        }
+    }
+    return PasswordCheck::NotEncrypted;
 }
 
 bool LooksLikeZip(std::string_view bytes) { return bytes.size() >= 4 && bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4); }

@@ -140,6 +140,12 @@ struct ExtractChoice {
 ExtractResult ExtractPicked(const std::string& archivePath, const std::string& baseFolder, const ExtractChoice& choice,
                             const Callbacks& callbacks = {});
 
+enum class PasswordCheck { NotEncrypted, Fits, Needed, Wrong };
+
+// Whether `password` opens the archive, from the password check of its first encrypted entry
+// (its salt and check only are read). A file that is no readable archive is NotEncrypted.
+PasswordCheck CheckPassword(const std::string& archivePath, std::string_view password);
+
 // True when a file of this name is stored without compression (compared without regard to
 // case on the text after the last dot).
 bool IsStoredExtension(std::string_view fileName);

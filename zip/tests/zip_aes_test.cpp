@@ -315,6 +315,12 @@ TEST(ZipAesTest, AnArchiveOfOneFileIsReadIntoMemory) {
     EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), "mauvais", data), OnlyEntry::PasswordWrong);
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(ReadOnlyEntry(scratch.utf8("one.zip"), "", data), OnlyEntry::PasswordNeeded);
+    EXPECT_EQ(CheckPassword(scratch.utf8("one.zip"), kPassword), PasswordCheck::Fits);
+    EXPECT_EQ(CheckPassword(scratch.utf8("one.zip"), "mauvais"), PasswordCheck::Wrong);
+    EXPECT_EQ(CheckPassword(scratch.utf8("one.zip"), ""), PasswordCheck::Needed);
+    ASSERT_TRUE(AddFolder(scratch.utf8("src"), scratch.utf8("clear.zip"), 9, "").ok);
+    EXPECT_EQ(CheckPassword(scratch.utf8("clear.zip"), kPassword), PasswordCheck::NotEncrypted);
+    EXPECT_EQ(CheckPassword(scratch.utf8("src/HKCU.reg"), kPassword), PasswordCheck::NotEncrypted);
     std::string damaged = ReadFile(scratch.path("one.zip"));
     damaged[100] ^= 1;
     WriteFile(scratch.path("one.zip"), damaged);
