@@ -20,12 +20,14 @@
 #include "engine/folder_tree.h"
 #include "engine/recycle_bin.h"
 #include "engine/path_checks.h"
+#include "engine/private_file.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "engine/restore_destination.h"
 #include "engine/set_checks.h"
 #include "engine/set_model.h"
 #include "engine/run_and_wait.h"
+#include "engine/sealed_export.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -50,7 +52,7 @@ UINT WhyNotEmptied(DestinationVerdict verdict) {
 class Restorer {
 public:
     Restorer(const RestoreRequest& request, const RunEvents& events, RunResult& result)
-        : options_(request.options), events_(events), result_(result),
+        : options_(request.options), password_(request.password), events_(events), result_(result),
           backupFolder_(ExtractFileDir(request.indexPath)) {}
 
     // `loggedFiles`: how many files the set's log says went into the archive, when it says so.
@@ -62,6 +64,7 @@ private:
     bool Clean(const std::string& destination);
 
     const RestoreOptions& options_;
+    const std::string& password_;
     const RunEvents& events_;
     RunResult& result_;
     std::string backupFolder_;
@@ -88,7 +91,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
 
     // Read the whole archive before anything of the destination is touched.
     events_.Status(LoadMsg(IDS_STATUS_CHECKING_ARCHIVE) + archivePath);
-    FileCheck check = CheckArchiveFile(archivePath, loggedFiles, events_);
+    FileCheck check = CheckArchiveFile(archivePath, loggedFiles, events_, password_);
     if (check.cancelled) return;
     if (!check.sound) {
         result_.Add(Kind::ArchiveUnsound, archivePath, check.why);
@@ -123,7 +126,7 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
     engine.progress = [this](int percent) { events_.Step(percent, 100); };
     engine.cancelRequested = [this] { return events_.Cancelled(); };
     engine.holdRequested = [this] { return events_.Held(); };
-    zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, engine);
+    zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, engine, password_);
     for (const std::string& name : extracted.skipped) {
         if (events_.fileSkipped) events_.fileSkipped(name);
         if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
@@ -146,8 +149,21 @@ void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
 
     // The export decides what is written: it must be one and hold only this key, before the
     // key is deleted or anything imported.
-    FileCheck check = CheckExportFile(exportPath, keyPath);
-    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey);
+    std::string bytes;
+    bool sealed = false;
+    FileCheck check;
+    if (ReadExportBytes(exportPath, password_, bytes, sealed) == ExportRead::Read) check = CheckExportBytes(bytes, keyPath);
+    else check = CheckExportFile(exportPath, keyPath, password_);
+    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey.empty() && sealed ? check.why : check.foreignKey);
+    // An export kept encrypted is imported from a copy in clear that only the user can read.
+    std::optional<PrivateTempFile> clear;
+    if (sealed) {
+        clear.emplace(ExtractFileName(exportPath));
+        if (!clear->ok() || ReplaceFileContents(clear->path(), bytes))
+            return result_.Add(Kind::ExportUnsound, exportPath, clear->why());
+    }
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    const std::string importPath = sealed ? clear->path() : exportPath;
 
     if (options_.cleanKeys) {
         events_.Status(LoadMsg(IDS_STATUS_ERASING_KEY) + keyPath);
@@ -155,7 +171,7 @@ void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     }
     if ((!options_.overwriteKeys && CheckKeyExists(keyPath, false)) || events_.Cancelled()) return;
     events_.Status(LoadMsg(IDS_STATUS_RESTORING_KEY) + keyPath);
-    int code = ImportKeyFile(exportPath);
+    int code = ImportKeyFile(importPath);
     if (code == kRunFailed) result_.Add(Kind::ToolNotStarted, keyPath);
     else if (code != 0) result_.Add(Kind::KeyImportFailed, keyPath, std::to_string(code));
 }

@@ -21,6 +21,10 @@ struct RestoreRequest {
     std::string indexPath;  // the set's index file; its folder is the backup folder restored from
     RestoreOptions options;
     std::string programVersion;  // written into the restore's section of the set's log
+    // For an encrypted set: its archives and exports are read with it. Every entry's code is
+    // checked (with the archive's check before anything is written); an export kept encrypted
+    // is decrypted into a file only the user can read, imported from there and removed.
+    std::string password;
 };
 
 // Restores the set: folders first, then keys, each group in the order of the index file;

@@ -13,12 +13,15 @@
 #include "engine/backup_privilege.h"
 #include "engine/engine_msg.h"
 #include "engine/exclusion_text.h"
+#include "engine/crypt_msg.h"
 #include "engine/path_checks.h"
+#include "engine/private_file.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
 #include "engine/run_and_wait.h"
 #include "engine/run_leftovers.h"
 #include "engine/unexpected_error.h"
+#include "engine/sealed_export.h"
 #include "engine/set_checks.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -290,7 +293,8 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                 events.Step(0, 100);
                 const std::string archive = FolderArchivePath(folder, stem, i);
                 files.Add(archive);
-                zip::AddResult added = zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks);
+                zip::AddResult added =
+                    zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks, 0, request.password);
                 for (std::string file : added.leftOut) {
                     std::replace(file.begin(), file.end(), '/', '\\');
                     result.Add(K::FileLeftOut, line + file);
@@ -315,7 +319,7 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     break;
                 } else if (!readBack(archive, [&] {
                                events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
-                               return CheckArchiveFile(PartPath(archive), added.filesAdded, events);
+                               return CheckArchiveFile(PartPath(archive), added.filesAdded, events, request.password);
                            }) || stopped()) {
                     result.items.push_back(item);
                     break;
@@ -351,10 +355,30 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                 const std::string exportPath = KeyExportPath(folder, stem, j);
                 files.Add(exportPath);
                 std::string notStarted;
-                int code = ExportKey(key, PartPath(exportPath), &notStarted);
+                int code = 0;
+                if (request.password.empty()) {
+                    code = ExportKey(key, PartPath(exportPath), &notStarted);
+                } else {
+                    // In clear only in a folder of the user's own, outside the destination, for
+                    // as long as it takes to encrypt it.
+                    const std::string entryName = EntryIdentifier(stem, j) + ".reg";
+                    PrivateTempFile clear(entryName);
+                    std::string why = clear.why();
+                    if (clear.ok()) {
+                        code = ExportKey(key, clear.path(), &notStarted);
+                        if (code == 0 && !SealExport(clear.path(), entryName, PartPath(exportPath), request.password, why))
+                            code = kRunFailed;
+                    }
+                    if (!clear.ok() || (code == kRunFailed && notStarted.empty())) {
+                        result.Add(K::ExportFailed, key, LoadMsg(IDS_CRYPT_EXPORT_NOT_SEALED) + ": " + why);
+                        item.seconds = SecondsSince(itemStart);
+                        result.items.push_back(item);
+                        continue;
+                    }
+                }
                 if (stopped()) break;
                 if (code == 0 && FlushToDisk(PartPath(exportPath))) {
-                    if (!readBack(exportPath, [&] { return CheckExportFile(PartPath(exportPath), key); })) break;
+                    if (!readBack(exportPath, [&] { return CheckExportFile(PartPath(exportPath), key, request.password); })) break;
                     index.Set(kIndexSectionKeys, EntryIdentifier(stem, j), key);
                     item.saved = true;
                     item.file = exportPath;

@@ -33,6 +33,9 @@ struct BackupRequest {
     // compared, as many entries as files added; the export parsed): one that fails makes the
     // whole set fail, with no index.
     bool verify = true;
+    // Not empty: every archive is encrypted with it (zip's AES format, AES-256), and every
+    // registry export kept encrypted as the only entry of such an archive under its own name.
+    std::string password;
     // Called with each archive or export once it is on disk, before it is read back (tests
     // damage the file here).
     std::function<void(const std::string& path)> afterWrite;

@@ -11,6 +11,7 @@
 #include "engine/create_backup.h"
 #include "engine/engine_msg.h"
 #include "engine/path_checks.h"
+#include "engine/crypt_msg.h"
 #include "engine/pick_msg.h"
 #include "engine/registry_keys.h"
 #include "engine/registry_tool.h"
@@ -43,6 +44,8 @@ std::string EntryFaultText(zip::ExtractProblem problem) {
     case zip::ExtractProblem::Refused: return LoadMsg(IDS_PICK_ENTRY_REFUSED);
     case zip::ExtractProblem::Damaged: return LoadMsg(IDS_PICK_ENTRY_DAMAGED);
     case zip::ExtractProblem::Unsupported: return LoadMsg(IDS_PICK_ENTRY_UNSUPPORTED);
+    case zip::ExtractProblem::PasswordNeeded: return LoadMsg(IDS_CRYPT_ENTRY_PASSWORD_NEEDED);
+    case zip::ExtractProblem::PasswordWrong: return LoadMsg(IDS_CRYPT_ENTRY_PASSWORD_WRONG);
     case zip::ExtractProblem::WriteFailed: break;
     }
     return LoadMsg(IDS_PICK_ENTRY_NOT_WRITTEN);
@@ -105,6 +108,7 @@ void PickedRestorer::Folder(const FolderPlan& plan) {
     const std::unordered_set<std::string>& entries = plan.entries;
     choice.picked = [&entries](std::string_view name) { return entries.count(std::string(name)) > 0; };
     choice.whenExists = request_.whenExists;
+    choice.password = request_.password;
     choice.besideName = [this](const std::string& name, int attempt) { return KeptBoth(name, attempt); };
     zip::Callbacks engine;
     engine.progress = [this](int percent) { events_.Step(percent, 100); };

@@ -22,6 +22,7 @@ struct PickedRestoreRequest {
     std::string target;
     zip::WhenFileExists whenExists = zip::WhenFileExists::KeepBoth;
     std::string programVersion;  // written into the restore's section of the set's log
+    std::string password;        // an encrypted set's
 };
 
 // Restores the picked files, then the picked keys. Nothing is emptied. The set's index is held

@@ -3,7 +3,9 @@
 #include "base/ansi_codec.h"
 #include "base/file_io.h"
 #include "base/reg_export_check.h"
+#include "engine/crypt_msg.h"
 #include "engine/engine_msg.h"
+#include "engine/sealed_export.h"
 #include "win/string_table.h"
 
 namespace bv {
@@ -16,15 +18,18 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
         case zip::ArchiveFault::EntryUnsupported: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_UNSUPPORTED), {check.entry});
         case zip::ArchiveFault::EntryDamaged: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {check.entry});
         case zip::ArchiveFault::EntryRepeated: return FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_REPEATED), {check.entry});
+        case zip::ArchiveFault::PasswordNeeded: return FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_NEEDED), {check.entry});
+        case zip::ArchiveFault::PasswordWrong: return FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_WRONG), {check.entry});
         case zip::ArchiveFault::None: break;
     }
     return {};
 }
 
-FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events) {
+FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events,
+                           std::string_view password) {
     FileCheck result;
     zip::ArchiveCheck check = zip::VerifyArchive(
-        path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); });
+        path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); }, password);
     result.cancelled = check.cancelled;
     result.declaredSize = check.declaredSize;
     if (check.cancelled) return result;
@@ -51,14 +56,24 @@ std::string SetIndexFaultText(const SetIndex& index) {
     return {};
 }
 
-FileCheck CheckExportFile(const std::string& path, const std::string& keyPath) {
+FileCheck CheckExportFile(const std::string& path, const std::string& keyPath, std::string_view password) {
     FileCheck result;
-    auto bytes = ReadWholeFile(path);
-    if (!bytes) {
-        result.why = LoadMsg(FileExists(path) ? IDS_REASON_EXPORT_UNREADABLE : IDS_REASON_EXPORT_MISSING);
-        return result;
+    std::string bytes;
+    bool sealed = false;
+    switch (ReadExportBytes(path, password, bytes, sealed)) {
+    case ExportRead::Read: return CheckExportBytes(bytes, keyPath);
+    case ExportRead::Missing: result.why = LoadMsg(IDS_REASON_EXPORT_MISSING); break;
+    case ExportRead::Unreadable: result.why = LoadMsg(IDS_REASON_EXPORT_UNREADABLE); break;
+    case ExportRead::PasswordNeeded: result.why = FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_NEEDED), {path}); break;
+    case ExportRead::PasswordWrong: result.why = FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_WRONG), {path}); break;
+    case ExportRead::Damaged: result.why = FormatMsg(LoadMsg(IDS_ARCHIVE_ENTRY_DAMAGED), {path}); break;
     }
-    RegExportCheck check = CheckRegExport(*bytes, keyPath, SystemAnsiCodec());
+    return result;
+}
+
+FileCheck CheckExportBytes(const std::string& bytes, const std::string& keyPath) {
+    FileCheck result;
+    RegExportCheck check = CheckRegExport(bytes, keyPath, SystemAnsiCodec());
     if (check.sound) {
         result.sound = true;
     } else if (!check.badLine.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/set_index.h"
 #include "engine/run_events.h"
@@ -25,7 +26,9 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check);
 
 // The archive read whole; with `expectedEntries`, its entry count must be that. Progress goes
 // to the step bar, cancel is asked between blocks.
-FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events);
+// Entries of an encrypted set are read with `password`.
+FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events,
+                           std::string_view password = {});
 
 // Why an index that is there cannot stand for a set (unreadable, no entry, an entry naming a
 // file outside its folder); "" for a sound one.
@@ -33,6 +36,10 @@ std::string SetIndexFaultText(const SetIndex& index);
 
 // The export read back: the registry editor's header, `keyPath` itself as its first key, only
 // keys below it after that, every value line well formed.
-FileCheck CheckExportFile(const std::string& path, const std::string& keyPath);
+// An export kept encrypted (sealed_export.h) is decrypted with `password` first.
+FileCheck CheckExportFile(const std::string& path, const std::string& keyPath, std::string_view password = {});
+
+// The same check of an export's bytes already read.
+FileCheck CheckExportBytes(const std::string& bytes, const std::string& keyPath);
 
 }  // namespace bv

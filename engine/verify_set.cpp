@@ -16,7 +16,7 @@
 
 namespace bv {
 
-RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
+RunResult VerifySet(const std::string& indexPath, const RunEvents& events, std::string_view password) {
     const auto started = std::chrono::steady_clock::now();
     RunResult result;
     auto finish = [&] {
@@ -47,7 +47,7 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
         const std::string& archive = folder.archivePath;
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
         FileCheck check = CheckArchiveFile(
-            archive, LoggedFileCount(log, folder.identifier + ".zip", folder.source, seen[folder.source]++), events);
+            archive, LoggedFileCount(log, folder.identifier + ".zip", folder.source, seen[folder.source]++), events, password);
         if (check.cancelled) return finish();
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
         events.Total(++done, 0);
@@ -55,7 +55,7 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events) {
     for (const SetKey& key : set.keys) {
         if (events.Cancelled()) return finish();
         events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_EXPORT), {key.exportPath}));
-        FileCheck check = CheckExportFile(key.exportPath, key.keyPath);
+        FileCheck check = CheckExportFile(key.exportPath, key.keyPath, password);
         if (!check.sound) result.Add(Problem::Kind::FileUnsound, key.exportPath, check.why);
         events.Total(++done, 0);
     }

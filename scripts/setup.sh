@@ -6,7 +6,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok
 for p in cmake make g++ zlib1g-dev libdeflate-dev googletest clang libclang-rt-14-dev \
          g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev \
          wine wine64 xvfb xauth x11-utils imagemagick \
-         python3 python3-markdown unzip zip p7zip-full openssl time locales nsis; do
+         python3 python3-markdown unzip zip p7zip-full openssl libssl-dev time locales nsis; do
   have_pkg "$p" || need="$need $p"
 done
 if [ -n "$need" ]; then

@@ -67,13 +67,16 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "quiet") return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify;
     if (option == "only") return kind == CommandKind::Restore || kind == CommandKind::Contents;
     if (option == "to" || option == "ifexists") return kind == CommandKind::Restore;
+    if (option == "passwordfile")
+        return kind == CommandKind::Backup || kind == CommandKind::Restore || kind == CommandKind::Verify ||
+               kind == CommandKind::Contents;
     return false;
 }
 
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
                               "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists", "maxfiles",
-                              "replace"})
+                              "replace", "passwordfile"})
         if (option == known) return true;
     return false;
 }
@@ -171,6 +174,9 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             const std::string& value = arguments[++i];
             request.maxFiles = ParseFileLimit(value);
             if (!request.maxFiles) return Bad(CommandError::BadMaxFiles, argument, value);
+        } else if (name == "passwordfile") {
+            if (i + 1 >= arguments.size() || IsSwitch(arguments[i + 1])) return Bad(CommandError::MissingValue, argument);
+            request.passwordFile = arguments[++i];
         } else if (name == "settings" || name == "name" || name == "dest" || name == "level" || IsKeepOption(name)) {
             if (i + 1 >= arguments.size() || !IsValueFor(name, arguments[i + 1]))
                 return Bad(CommandError::MissingValue, argument);

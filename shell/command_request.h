@@ -14,6 +14,8 @@
 //   Brimvault.exe /?
 //   (Brimvault.exe /notify RECORD: started by a quiet /backup that failed or warned, shows its
 //   notification)
+//   (/backup, /restore, /contents and /verify also take /passwordfile FILE: the password of an
+//   encrypted set is the file's first line; on /backup it means "encrypt with this password")
 //
 // Switches begin with "/" or "-" and are matched without regard to case. The argument after
 // /exclude is its pattern whatever it begins with ("/build/" is a pattern).
@@ -77,6 +79,9 @@ struct CommandRequest {
     // not make may be replaced or removed
     std::optional<BackupSchedule> schedule;
     bool replace = false;
+    // The file whose first line is the password (never the password itself: other processes
+    // can read a command line).
+    std::optional<std::string> passwordFile;
     // Bad
     CommandError error = CommandError::None;
     std::string subject, other;

@@ -3,7 +3,9 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "base/app_ini_storage.h"
 #include "base/backup_names.h"
@@ -11,7 +13,10 @@
 #include "base/file_limit.h"
 #include "base/ini_document.h"
 #include "base/retention_settings.h"
+#include "base/file_io.h"
 #include "engine/backup_log.h"
+#include "engine/crypt_msg.h"
+#include "engine/set_password.h"
 #include "base/restore_pick.h"
 #include "engine/backup_restore.h"
 #include "engine/backup_retention.h"
@@ -82,9 +87,46 @@ std::string ElapsedText(const RunResult& result) {
     return ElapsedTimeText(std::chrono::milliseconds(static_cast<long long>(result.seconds * 1000)));
 }
 
+// The password of /passwordfile: the file's first line (UTF-8, a byte-order mark left out).
+// False, with the reason printed, when the file cannot be read or its first line is empty.
+bool PasswordOf(const CommandRequest& request, std::string& password) {
+    password.clear();
+    if (!request.passwordFile) return true;
+    std::optional<std::string> text = ReadWholeFile(*request.passwordFile);
+    if (!text) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_FILE_UNREADABLE), {*request.passwordFile}));
+        return false;
+    }
+    std::string_view line(*text);
+    if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    password.assign(line);
+    std::fill(text->begin(), text->end(), '\0');
+    if (password.empty()) {
+        WriteOutputLine(FormatMsg(LoadMsg(IDS_CRYPT_PASSWORD_FILE_EMPTY), {*request.passwordFile}));
+        return false;
+    }
+    return true;
+}
+
+// For a run that reads a set: its password, known right before anything is read or written.
+// False (said) when the set is encrypted and the password is missing or not its own.
+bool PasswordForSet(const CommandRequest& request, std::string& password) {
+    if (!PasswordOf(request, password)) return false;
+    switch (CheckSetPassword(request.path, password)) {
+    case SetPassword::Needed: WriteOutputLine(LoadMsg(IDS_CRYPT_SET_NEEDS_PASSWORD)); return false;
+    case SetPassword::Wrong: WriteOutputLine(LoadMsg(IDS_CRYPT_SET_PASSWORD_WRONG)); return false;
+    case SetPassword::NotEncrypted:
+    case SetPassword::Fits: break;
+    }
+    return true;
+}
+
 int MakeBackup(const CommandRequest& request, HINSTANCE instance, BackupRunNote& note, RunResult& result) {
     BackupRequest backup;
     std::string failure;
+    std::string password;
+    if (!PasswordOf(request, password)) return ExitCodeOf(RunOutcome::Failed);
     if (!BackupRequestFor(request, SettingsFilePath(), ProgramFolder() + LoadMsg(IDS_DEFAULT_DESTINATION) + "\\", backup, failure)) {
         WriteOutputLine(failure);
         note.reason = FileExists(note.settingsPath)
@@ -98,6 +140,7 @@ int MakeBackup(const CommandRequest& request, HINSTANCE instance, BackupRunNote&
         WriteOutputLine(note.reason);
         return ExitCodeOf(RunOutcome::Failed);
     }
+    backup.password = password;
     RetentionRules rules;
     if (!RetentionRulesFor(request, backup.settingsSource, rules, failure)) {
         WriteOutputLine(failure);
@@ -217,6 +260,8 @@ std::string JoinedPicks(const std::vector<std::string>& picks) {
 // One line per saved file the picks take: its saved path, size and modified time, tab-separated;
 // then the saved keys the picks take, with their export's size and time.
 int RunContents(const CommandRequest& request) {
+    // The names of an encrypted set are in clear: a password is needed only to be checked.
+    if (std::string password; request.passwordFile && !PasswordForSet(request, password)) return ExitCodeOf(RunOutcome::Failed);
     const Set set = OpenSet(request.path, false);
     if (set.verdict == SetIndex::Verdict::Missing) {
         WriteOutputLine(FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {request.path}));
@@ -291,6 +336,7 @@ int EndOfRestore(const RunResult& result) {
 int RunPickedRestore(const CommandRequest& request, HINSTANCE instance) {
     PickedRestoreRequest restore;
     restore.indexPath = request.path;
+    if (!PasswordForSet(request, restore.password)) return ExitCodeOf(RunOutcome::Failed);
     restore.picks = request.only;
     restore.target = request.to.value_or(std::string());
     restore.whenExists = AnswerOf(request.ifExists);
@@ -306,6 +352,7 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
     if (request.picked) return RunPickedRestore(request, instance);
     RestoreRequest restore;
     restore.indexPath = request.path;
+    if (!PasswordForSet(request, restore.password)) return ExitCodeOf(RunOutcome::Failed);
     restore.options = {request.cleanDirs, request.overwriteFiles, request.cleanKeys, request.overwriteKeys};
     restore.programVersion = ProgramVersionOrNothing();
     RunProgressWindow window;
@@ -317,9 +364,12 @@ int RunRestore(const CommandRequest& request, HINSTANCE instance) {
 
 // Checking a set from the command line: each damaged or missing file on a line of its own.
 int RunVerify(const CommandRequest& request, HINSTANCE instance) {
+    std::string password;
+    if (!PasswordForSet(request, password)) return ExitCodeOf(RunOutcome::Failed);
     RunProgressWindow window;
     const std::string indexPath = request.path;
-    RunResult result = RunInBackgroundAndWait([&indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+    RunResult result = RunInBackgroundAndWait(
+        [&indexPath, &password](const RunEvents& events) { return VerifySet(indexPath, events, password); },
                                               ProgressView(request, instance, window));
     PrintProblems(result);
     switch (result.outcome) {
@@ -343,6 +393,7 @@ CommandRequest WithFullPaths(CommandRequest request) {
     if (request.settingsFile) makeFull(*request.settingsFile);
     if (request.destination) makeFull(*request.destination);
     if (request.to) makeFull(*request.to);
+    if (request.passwordFile) makeFull(*request.passwordFile);
     return request;
 }
 

@@ -104,6 +104,9 @@ void ApplyExtras(const unsigned char* p, std::size_t size, const std::string& ra
         } else if (id == kExtraTimestamp && len >= 5 && (data[0] & 1)) {
             e.modified = static_cast<std::int32_t>(Get32(data + 1));
             timed = true;
+        } else if (id == kExtraAes && !e.hasAesField) {
+            e.hasAesField = true;
+            e.aesField.assign(reinterpret_cast<const char*>(data), len);
         }
         p += 4 + len;
         size -= 4 + len;

@@ -23,6 +23,8 @@ struct DirectoryEntry {
     std::int64_t modified = 0;  // seconds since 1970 UTC
     std::uint32_t externalAttributes = 0;
     std::optional<std::string> storedName;  // the name's bytes as stored, when they differ from `name`
+    bool hasAesField = false;  // an AES extra field (0x9901) is there: its data, unread
+    std::string aesField;
 };
 
 struct Directory {

@@ -48,8 +48,12 @@ struct AddResult {
 // `comment` becomes the archive comment. Large files and archives get ZIP64 records;
 // names outside ASCII are stored in UTF-8 with the UTF-8 flag. An archive with no file
 // is not created (ok false, filesAdded 0). `threads` 0 picks one per processor.
+// A `password` encrypts every entry in zip's AES format (AE-2, AES-256, method 99), each
+// with a salt of its own: the data is compressed, then encrypted, so no byte of a file
+// reaches the archive in clear. The keys are derived on the worker threads.
 AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level,
-                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0);
+                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0,
+                    std::string_view password = {});
 
 // A folder's tree walked once by the caller (ForEachFile's items, in walk order), so it can be
 // counted and then archived without walking the tree a second time.
@@ -62,13 +66,16 @@ struct FolderListing {
 // AddFolder for a tree listed before: files that went away since are left out like
 // unreadable ones; files that came since are not archived.
 AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level,
-                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0);
+                    const std::string& comment, const Callbacks& callbacks = {}, int threads = 0,
+                    std::string_view password = {});
 
 enum class ExtractProblem {
     Refused,      // the entry's path would leave the base folder (absolute, drive, "..", "\")
     Damaged,      // CRC or data error; nothing is left on disk for it
-    Unsupported,  // encrypted or an unknown compression method
+    Unsupported,  // an unknown encryption or compression method
     WriteFailed,  // the file or one of its folders could not be created
+    PasswordNeeded,  // encrypted, and no password given: nothing read
+    PasswordWrong,   // encrypted with another password (its password check says so): nothing written
 };
 
 struct ExtractIssue {
@@ -100,8 +107,12 @@ struct ExtractResult {
 // so a damaged entry never replaces a good file. A link (symbolic link, junction) is never
 // passed through, also one that takes the place of a folder while the extraction runs.
 // `failed` and `skipped` list the entries in archive order.
+// Entries in zip's AES format (AE-1 and AE-2, AES-128 to 256) are read with `password`:
+// each entry's password check is compared before a file is made for it, and its code is
+// checked before a byte of it replaces a file or is written beside one (a new file is removed
+// again when its code turns out wrong).
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
-                         const Callbacks& callbacks = {});
+                         const Callbacks& callbacks = {}, std::string_view password = {});
 
 // What to do when a file stands already where an entry is to be written.
 enum class WhenFileExists {
@@ -117,6 +128,8 @@ struct ExtractChoice {
     // KeepBoth: the name for the copy of the file named `name` (last level only), `attempt`
     // counting from 1 while the names given are taken. Empty or unset: the entry is skipped.
     std::function<std::string(const std::string& name, int attempt)> besideName;
+    // For entries in zip's AES format; empty: they are listed as PasswordNeeded.
+    std::string password;
 };
 
 // ExtractAll for the picked entries only, with the choice's answer for existing files. Only the
@@ -132,6 +145,11 @@ struct Directory;
 // caller that looked into it to choose does not read it again.
 ExtractResult ExtractPicked(const std::string& archivePath, const Directory& directory, const std::string& baseFolder,
                             const ExtractChoice& choice, const Callbacks& callbacks = {});
+enum class PasswordCheck { NotEncrypted, Fits, Needed, Wrong };
+
+// Whether `password` opens the archive, from the password check of its first encrypted entry
+// (its salt and check only are read). A file that is no readable archive is NotEncrypted.
+PasswordCheck CheckPassword(const std::string& archivePath, std::string_view password);
 
 // True when a file of this name is stored without compression (compared without regard to
 // case on the text after the last dot).

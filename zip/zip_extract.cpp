@@ -4,17 +4,16 @@
 // An entry whose name came before waits for a second round on one thread, so entries of one
 // name keep archive order.
 #include "base/case_folding.h"
+#include "aes_format.h"
+#include "entry_decoder.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
 #include "open_folder.h"
 #include "pump_loop.h"
-#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_engine.h"
 #include "zip_format.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +32,6 @@ namespace {
 
 using namespace format;
 
-constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::uint64_t kProgressPerEntry = 4096;
 // Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
 constexpr std::uint64_t kRunBytes = 128 * 1024;
@@ -42,7 +40,7 @@ constexpr std::size_t kRunEntries = 64;
 constexpr unsigned kMinThreads = 2;
 constexpr unsigned kMaxThreads = 8;
 
-enum class Outcome { Written, Damaged, WriteFailed, Cancelled };
+enum class Outcome { Written, Damaged, WriteFailed, Cancelled, Unsupported, PasswordNeeded, PasswordWrong };
 
 // Hosts whose external attributes carry the DOS attribute byte.
 bool HasDosAttributes(std::uint16_t madeBy) {
@@ -82,10 +80,7 @@ struct Shared {
 
 class Worker {
 public:
-    explicit Worker(Shared& shared) : shared_(shared), chain_(shared.base), input_(kBlock), output_(kBlock) {
-        if (inflateInit2(&stream_, -15) != Z_OK) throw std::runtime_error("inflateInit2 failed");
-    }
-    ~Worker() { inflateEnd(&stream_); }
+    explicit Worker(Shared& shared) : shared_(shared), chain_(shared.base) {}
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
@@ -93,19 +88,16 @@ public:
 
 private:
     void extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings);
-    Outcome writeEntry(const DirectoryEntry& entry, File& out);
-    Outcome writeAndClose(const DirectoryEntry& entry, File& out);
+    Outcome writeEntry(const DirectoryEntry& entry, File& out, bool codeFirst);
+    Outcome writeAndClose(const DirectoryEntry& entry, File& out, bool codeFirst);
     std::string temporaryBeside(const OpenFolder& folder, File& file);
     std::string besideName(const OpenFolder& folder, const std::string& name, File& file);
 
     Shared& shared_;
     File archiveFile_;
     std::optional<ReadWindow> archive_;  // over archiveFile_, once it is open
+    std::optional<EntryDecoder> decoder_;  // reads through archive_
     FolderChain chain_;
-    std::vector<unsigned char> input_, output_;
-    z_stream stream_ {};
-    WholeInflater wholeInflater_;
-    std::vector<unsigned char> wholeInput_, wholeOutput_;  // entries inflated as one buffer
 };
 
 std::string Leaf(const std::string& relative) {
@@ -144,77 +136,34 @@ std::string Worker::besideName(const OpenFolder& folder, const std::string& name
     return {};
 }
 
-Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out) {
-    JobControl& control = shared_.control;
-    std::uint64_t offset = 0;
-    if (!DataOffset(*archive_, entry, offset)) return Outcome::Damaged;
-    std::uint64_t remainingIn = entry.compressedSize;
-    std::uint64_t written = 0;
-    std::uint32_t crc = 0;
-    auto emit = [&](const unsigned char* data, std::size_t size) -> bool {
-        if (size == 0) return true;
-        if (written + size > entry.size) return false;  // more data than announced
-        crc = Crc32(crc, data, size);
-        if (!out.writeAt(written, data, size)) throw std::runtime_error("write");
-        written += size;
-        return true;
-    };
-    try {
-        if (entry.method == kMethodStored) {
-            if (entry.compressedSize != entry.size) return Outcome::Damaged;
-            while (remainingIn > 0) {
-                if (control.stopping()) return Outcome::Cancelled;
-                std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
-                offset += n;
-                remainingIn -= n;
-                if (!emit(input_.data(), n)) return Outcome::Damaged;
-                control.advance(n);
-            }
-        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
-            if (control.stopping()) return Outcome::Cancelled;
-            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
-            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
-            if (!archive_->readAt(offset, wholeInput_.data(), wholeInput_.size())) return Outcome::Damaged;
-            control.advance(entry.compressedSize);
-            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
-                                             wholeOutput_.size()))
-                return Outcome::Damaged;
-            if (!emit(wholeOutput_.data(), wholeOutput_.size())) return Outcome::Damaged;
-        } else {
-            inflateReset(&stream_);
-            stream_.avail_in = 0;
-            int rc = Z_OK;
-            while (rc != Z_STREAM_END) {
-                if (control.stopping()) return Outcome::Cancelled;
-                // With all the data read, inflate may still hold output for the next calls.
-                if (stream_.avail_in == 0 && remainingIn > 0) {
-                    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(remainingIn, input_.size()));
-                    if (!archive_->readAt(offset, input_.data(), n)) return Outcome::Damaged;
-                    offset += n;
-                    remainingIn -= n;
-                    stream_.next_in = input_.data();
-                    stream_.avail_in = static_cast<uInt>(n);
-                    control.advance(n);
-                }
-                stream_.next_out = output_.data();
-                stream_.avail_out = static_cast<uInt>(output_.size());
-                rc = inflate(&stream_, Z_NO_FLUSH);
-                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
-                if (rc != Z_OK && rc != Z_STREAM_END) return Outcome::Damaged;
-                if (!emit(output_.data(), output_.size() - stream_.avail_out)) return Outcome::Damaged;
-            }
-            control.advance(remainingIn);
-        }
-    } catch (const std::runtime_error&) {
-        return Outcome::WriteFailed;
+Outcome OutcomeOf(EntryData data) {
+    switch (data) {
+    case EntryData::Sound: return Outcome::Written;
+    case EntryData::Cancelled: return Outcome::Cancelled;
+    case EntryData::SinkFailed: return Outcome::WriteFailed;
+    case EntryData::Unsupported: return Outcome::Unsupported;
+    case EntryData::PasswordNeeded: return Outcome::PasswordNeeded;
+    case EntryData::PasswordWrong: return Outcome::PasswordWrong;
+    case EntryData::Damaged: break;
     }
-    if (written != entry.size || crc != entry.crc) return Outcome::Damaged;
-    return Outcome::Written;
+    return Outcome::Damaged;
 }
 
-Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
-    Outcome outcome = writeEntry(entry, out);
+// `codeFirst`: an encrypted entry's code is checked before a byte of it is written.
+Outcome Worker::writeEntry(const DirectoryEntry& entry, File& out, bool codeFirst) {
+    std::uint64_t written = 0;
+    return OutcomeOf(decoder_->decode(
+        entry,
+        [&](const unsigned char* bytes, std::size_t size) {
+            if (!out.writeAt(written, bytes, size)) return false;
+            written += size;
+            return true;
+        },
+        codeFirst));
+}
+
+Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out, bool codeFirst) {
+    Outcome outcome = writeEntry(entry, out, codeFirst);
     if (outcome == Outcome::Written) {
         out.setModifiedTime(entry.modified);
         if (!out.close()) outcome = Outcome::WriteFailed;
@@ -226,9 +175,21 @@ Outcome Worker::writeAndClose(const DirectoryEntry& entry, File& out) {
 void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings& findings) {
     auto failed = [&](ExtractProblem problem) { findings.failed.push_back({task.entry, {entry.name, problem}}); };
     auto report = [&](Outcome outcome) {
-        if (outcome == Outcome::Damaged) failed(ExtractProblem::Damaged);
-        if (outcome == Outcome::WriteFailed) failed(ExtractProblem::WriteFailed);
+        switch (outcome) {
+        case Outcome::Damaged: return failed(ExtractProblem::Damaged);
+        case Outcome::WriteFailed: return failed(ExtractProblem::WriteFailed);
+        case Outcome::Unsupported: return failed(ExtractProblem::Unsupported);
+        case Outcome::PasswordNeeded: return failed(ExtractProblem::PasswordNeeded);
+        case Outcome::PasswordWrong: return failed(ExtractProblem::PasswordWrong);
+        case Outcome::Written:
+        case Outcome::Cancelled: return;
+        }
     };
+    // An encrypted entry's password is checked before any file is made for it.
+    if (Outcome ready = OutcomeOf(decoder_->prepare(entry)); ready != Outcome::Written) {
+        shared_.control.advance(entry.compressedSize);
+        return report(ready);
+    }
     FolderOpening opening = chain_.enter(Parent(task.relative));
     if (opening == FolderOpening::Link) return failed(ExtractProblem::Refused);
     if (opening != FolderOpening::Opened) return failed(ExtractProblem::WriteFailed);
@@ -240,7 +201,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
     bool exists = false;
     File out = CreateNewIn(folder, name, exists);
     if (out.isOpen()) {
-        Outcome outcome = writeAndClose(entry, out);
+        Outcome outcome = writeAndClose(entry, out, false);
         if (outcome != Outcome::Written) {
             RemoveIn(folder, name);
             return report(outcome);
@@ -258,7 +219,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
             // The file there stays as it is: the entry gets a name of its own beside it.
             std::string beside = besideName(folder, name, out);
             if (beside.empty()) return failed(ExtractProblem::WriteFailed);
-            Outcome outcome = writeAndClose(entry, out);
+            Outcome outcome = writeAndClose(entry, out, true);
             if (outcome != Outcome::Written) {
                 RemoveIn(folder, beside);
                 return report(outcome);
@@ -272,7 +233,7 @@ void Worker::extractFile(const Task& task, const DirectoryEntry& entry, Findings
         // A file is replaced only by a checked one: written beside it, then moved over it.
         std::string temporary = temporaryBeside(folder, out);
         if (temporary.empty()) return failed(ExtractProblem::WriteFailed);
-        Outcome outcome = writeAndClose(entry, out);
+        Outcome outcome = writeAndClose(entry, out, true);
         if (outcome != Outcome::Written) {
             RemoveIn(folder, temporary);
             return report(outcome);
@@ -298,6 +259,9 @@ void Worker::run(Findings& findings) {
         throw std::runtime_error("cannot open " + shared_.archivePath + ": " + why);
     // A run's entries follow one another in the archive: one window holds several of them.
     archive_.emplace(archiveFile_, size);
+    JobControl& control = shared_.control;
+    decoder_.emplace(*archive_, [&control] { return control.stopping(); },
+                     [&control](std::uint64_t n) { control.advance(n); }, shared_.choice.password);
     for (;;) {
         std::size_t run = shared_.next.fetch_add(1, std::memory_order_relaxed);
         if (run + 1 >= shared_.runs.size()) return;
@@ -336,9 +300,13 @@ Rounds Plan(const Directory& directory, const ExtractChoice& choice, JobControl&
         auto relative = SafeRelativePath(isFolder ? std::string_view(entry.name).substr(0, entry.name.size() - 1)
                                                   : std::string_view(entry.name));
         ExtractProblem problem = ExtractProblem::Refused;
-        if (relative && !isFolder && ((entry.flags & kFlagEncrypted) ||
-                                      (entry.method != kMethodStored && entry.method != kMethodDeflated)))
+        aes::Coding coding = aes::CodingOf(entry);
+        if (relative && !isFolder && coding == aes::Coding::Unsupported)
             problem = ExtractProblem::Unsupported;
+        else if (relative && !isFolder && coding == aes::Coding::Damaged)
+            problem = ExtractProblem::Damaged;
+        else if (relative && !isFolder && coding == aes::Coding::Aes && choice.password.empty())
+            problem = ExtractProblem::PasswordNeeded;
         else if (relative) {
             bool seen = !names.insert(CaseFolded(*relative)).second;
             (seen ? rounds.later : rounds.first).push_back({i, std::move(*relative), isFolder});
@@ -359,7 +327,7 @@ unsigned ThreadCount(std::size_t tasks) {
 void RunRound(Shared& shared, const std::vector<Task>& tasks, unsigned count, std::vector<Findings>& findings) {
     shared.tasks = &tasks;
     shared.runs = RunsOf(tasks.size(), kRunBytes, kRunEntries,
-                         [&](std::size_t i) { return shared.directory.entries[tasks[i].entry].compressedSize; });
+                         [&](std::size_t i) { return aes::ReadCost(shared.directory.entries[tasks[i].entry]); });
     shared.next = 0;
     std::mutex mutex;
     std::string failure;
@@ -416,8 +384,9 @@ void Extract(Shared& shared, Rounds& rounds, Findings& planned, ExtractResult& r
 }  // namespace
 
 ExtractResult ExtractAll(const std::string& archivePath, const std::string& baseFolder, bool overwrite,
-                         const Callbacks& callbacks) {
+                         const Callbacks& callbacks, std::string_view password) {
     ExtractChoice choice;
+    choice.password = password;
     choice.whenExists = overwrite ? WhenFileExists::Replace : WhenFileExists::Skip;
     return ExtractPicked(archivePath, baseFolder, choice, callbacks);
 }

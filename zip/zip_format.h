@@ -20,6 +20,7 @@ constexpr std::size_t kZip64LocatorSize = 20;
 
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
+constexpr std::uint16_t kMethodAes = 99;  // zip's AES format (aes_format.h)
 
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;  // CRC and sizes follow the data
@@ -28,6 +29,7 @@ constexpr std::uint16_t kFlagUtf8 = 0x0800;
 constexpr std::uint16_t kExtraZip64 = 0x0001;
 constexpr std::uint16_t kExtraTimestamp = 0x5455;
 constexpr std::uint16_t kExtraUnicodePath = 0x7075;
+constexpr std::uint16_t kExtraAes = 0x9901;
 
 constexpr std::uint16_t kVersionDefault = 20;  // deflate
 constexpr std::uint16_t kVersionZip64 = 45;

@@ -1,14 +1,13 @@
 #include "zip_verify.h"
 
+#include "aes_format.h"
 #include "base/case_folding.h"
+#include "entry_decoder.h"
 #include "entry_names.h"
 #include "entry_runs.h"
 #include "file_system.h"
-#include "whole_buffer.h"
 #include "zip_directory.h"
 #include "zip_format.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,25 +25,7 @@ namespace bv::zip {
 
 namespace {
 
-constexpr std::size_t kBlock = 256 * 1024;
-
-class Inflater {
-public:
-    Inflater() { ok_ = inflateInit2(&stream_, -15) == Z_OK; }
-    ~Inflater() {
-        if (ok_) inflateEnd(&stream_);
-    }
-    Inflater(const Inflater&) = delete;
-    Inflater& operator=(const Inflater&) = delete;
-    bool ok() const { return ok_; }
-    z_stream& stream() { return stream_; }
-
-private:
-    z_stream stream_{};
-    bool ok_ = false;
-};
-
-enum class DataCheck { Sound, Damaged, Cancelled };
+enum class DataCheck { Sound, Damaged, Cancelled, Unsupported, PasswordNeeded, PasswordWrong };
 
 // The first entry that would be unpacked to the same file as an earlier one: the same path
 // (folder entries without their "/"), compared as a case-insensitive file system compares
@@ -65,78 +46,25 @@ const DirectoryEntry* RepeatedEntry(const std::vector<DirectoryEntry>& entries) 
 class Reader {
 public:
     // `cancelled` is polled between blocks; `advance` gets the compressed bytes read.
-    Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance)
-        : archive_(archive), cancelled_(std::move(cancelled)), advance_(std::move(advance)), input_(kBlock), output_(kBlock) {}
+    Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance,
+           std::string_view password)
+        : decoder_(archive, std::move(cancelled), std::move(advance), password) {}
 
     DataCheck check(const DirectoryEntry& entry) {
-        std::uint64_t offset = 0;
-        if (!DataOffset(archive_, entry, offset)) return DataCheck::Damaged;
-        std::uint64_t remaining = entry.compressedSize, produced = 0;
-        std::uint32_t crc = 0;
-        auto take = [&](const unsigned char* data, std::size_t size) {
-            if (produced + size > entry.size) return false;
-            crc = Crc32(crc, data, size);
-            produced += size;
-            return true;
-        };
-        auto readBlock = [&](std::size_t& n) -> bool {
-            n = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, input_.size()));
-            if (!archive_.readAt(offset, input_.data(), n)) return false;
-            offset += n;
-            remaining -= n;
-            advance_(n);
-            return true;
-        };
-        if (entry.method == format::kMethodStored) {
-            if (entry.compressedSize != entry.size) return DataCheck::Damaged;
-            while (remaining > 0) {
-                if (cancelled_()) return DataCheck::Cancelled;
-                std::size_t n = 0;
-                if (!readBlock(n) || !take(input_.data(), n)) return DataCheck::Damaged;
-            }
-        } else if (InflatedWhole(entry.size, entry.compressedSize)) {
-            if (cancelled_()) return DataCheck::Cancelled;
-            wholeInput_.resize(static_cast<std::size_t>(entry.compressedSize));
-            wholeOutput_.resize(static_cast<std::size_t>(entry.size));
-            if (!archive_.readAt(offset, wholeInput_.data(), wholeInput_.size())) return DataCheck::Damaged;
-            advance_(entry.compressedSize);
-            if (!wholeInflater_.inflateExact(wholeInput_.data(), wholeInput_.size(), wholeOutput_.data(),
-                                             wholeOutput_.size()) ||
-                !take(wholeOutput_.data(), wholeOutput_.size()))
-                return DataCheck::Damaged;
-        } else {
-            Inflater inflater;
-            if (!inflater.ok()) return DataCheck::Damaged;
-            z_stream& stream = inflater.stream();
-            int rc = Z_OK;
-            while (rc != Z_STREAM_END) {
-                if (cancelled_()) return DataCheck::Cancelled;
-                // With all the data read, inflate may still hold output for the next calls.
-                if (stream.avail_in == 0 && remaining > 0) {
-                    std::size_t n = 0;
-                    if (!readBlock(n)) return DataCheck::Damaged;
-                    stream.next_in = input_.data();
-                    stream.avail_in = static_cast<uInt>(n);
-                }
-                stream.next_out = output_.data();
-                stream.avail_out = static_cast<uInt>(output_.size());
-                rc = inflate(&stream, Z_NO_FLUSH);
-                // Z_BUF_ERROR: no progress with all the data read, so it ends before the stream does.
-                if (rc != Z_OK && rc != Z_STREAM_END) return DataCheck::Damaged;
-                if (!take(output_.data(), output_.size() - stream.avail_out)) return DataCheck::Damaged;
-            }
-            advance_(remaining);
+        switch (decoder_.decode(entry, [](const unsigned char*, std::size_t) { return true; })) {
+        case EntryData::Sound: return DataCheck::Sound;
+        case EntryData::Cancelled: return DataCheck::Cancelled;
+        case EntryData::Unsupported: return DataCheck::Unsupported;
+        case EntryData::PasswordNeeded: return DataCheck::PasswordNeeded;
+        case EntryData::PasswordWrong: return DataCheck::PasswordWrong;
+        case EntryData::Damaged:
+        case EntryData::SinkFailed: break;
         }
-        return produced == entry.size && crc == entry.crc ? DataCheck::Sound : DataCheck::Damaged;
+        return DataCheck::Damaged;
     }
 
 private:
-    ReadWindow& archive_;
-    std::function<bool()> cancelled_;
-    std::function<void(std::uint64_t)> advance_;
-    std::vector<unsigned char> input_, output_;
-    WholeInflater wholeInflater_;
-    ByteBuffer wholeInput_, wholeOutput_;  // entries inflated as one buffer
+    EntryDecoder decoder_;
 };
 
 // The whole archive's fault, or None; `cancelled` when the check stopped before its end.
@@ -146,12 +74,17 @@ ArchiveFault CheckEntry(const DirectoryEntry& entry, Reader& reader, bool& cance
     if (isFolder) name.remove_suffix(1);
     if (!SafeRelativePath(name)) return ArchiveFault::EntryRefused;
     if (isFolder) return ArchiveFault::None;
-    if ((entry.flags & format::kFlagEncrypted) ||
-        (entry.method != format::kMethodStored && entry.method != format::kMethodDeflated))
-        return ArchiveFault::EntryUnsupported;
     DataCheck data = reader.check(entry);
     cancelled = data == DataCheck::Cancelled;
-    return data == DataCheck::Damaged ? ArchiveFault::EntryDamaged : ArchiveFault::None;
+    switch (data) {
+    case DataCheck::Damaged: return ArchiveFault::EntryDamaged;
+    case DataCheck::Unsupported: return ArchiveFault::EntryUnsupported;
+    case DataCheck::PasswordNeeded: return ArchiveFault::PasswordNeeded;
+    case DataCheck::PasswordWrong: return ArchiveFault::PasswordWrong;
+    case DataCheck::Sound:
+    case DataCheck::Cancelled: break;
+    }
+    return ArchiveFault::None;
 }
 
 // Threads take runs of neighbouring entries, so each reads its own stretch of the archive.
@@ -205,7 +138,7 @@ Finding CheckRuns(Shared& shared, Reader& reader) {
 }  // namespace
 
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled,
-                           const std::function<void(int percent)>& progress) {
+                           const std::function<void(int percent)>& progress, std::string_view password) {
     ArchiveCheck check;
     auto fault = [&](ArchiveFault kind, const std::string& entry = {}) {
         check.fault = kind;
@@ -221,8 +154,11 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     if (const DirectoryEntry* repeated = RepeatedEntry(directory.entries))
         return fault(ArchiveFault::EntryRepeated, repeated->name);
 
-    std::uint64_t total = 0;
-    for (const auto& entry : directory.entries) total += entry.compressedSize;
+    std::uint64_t total = 0, cost = 0;
+    for (const auto& entry : directory.entries) {
+        total += entry.compressedSize;
+        cost += aes::ReadCost(entry);
+    }
     std::uint64_t fileSize = 0;
     if (!archive.size(fileSize)) return fault(ArchiveFault::Unreadable);
     if (cancelled && cancelled()) {
@@ -233,7 +169,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     // The calling thread checks entries too, and alone runs the callbacks; the others read the
     // archive through handles of their own and look at the shared stop flag.
     Shared shared{directory.entries, RunsOf(directory.entries.size(), kRunBytes, kRunEntries, [&](std::size_t i) {
-                      return directory.entries[i].compressedSize;
+                      return aes::ReadCost(directory.entries[i]);
                   })};
     int lastPercent = -1;
     auto report = [&] {
@@ -246,7 +182,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
         if (!shared.stop && cancelled && cancelled()) shared.stop = userCancelled = true;
         return shared.stop.load();
     };
-    unsigned threads = total <= kOneThreadUpTo ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    unsigned threads = cost <= kOneThreadUpTo ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, shared.runs.size() - 1));
 
     std::vector<Finding> findings(std::max(threads, 1u));
@@ -267,7 +203,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
                     File own = OpenForReading(archivePath);
                     if (!own.isOpen()) throw std::runtime_error("cannot open the archive again");
                     ReadWindow window(own, fileSize);
-                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; });
+                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; }, password);
                     findings[t] = CheckRuns(shared, reader);
                 } catch (const std::exception& e) {
                     std::lock_guard lock(mutex);
@@ -283,10 +219,13 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
     }
     {
         ReadWindow window(archive, fileSize);
-        Reader reader(window, askCancel, [&](std::uint64_t n) {
-            shared.done += n;
-            report();
-        });
+        Reader reader(
+            window, askCancel,
+            [&](std::uint64_t n) {
+                shared.done += n;
+                report();
+            },
+            password);
         findings[0] = CheckRuns(shared, reader);
     }
     // The others' last runs: the callbacks keep running meanwhile.

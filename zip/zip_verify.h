@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace bv::zip {
 
@@ -16,6 +17,8 @@ enum class ArchiveFault {
     EntryUnsupported,  // encrypted, or a compression method the engine cannot inflate
     EntryDamaged,      // data that does not inflate, or whose CRC or size differs
     EntryRepeated,     // a second entry unpacked to the same file (same name, or differing only in case)
+    PasswordNeeded,    // an encrypted entry, and no password given
+    PasswordWrong,     // an encrypted entry whose password check says another password
 };
 
 struct ArchiveCheck {
@@ -30,8 +33,9 @@ struct ArchiveCheck {
 
 // Reads `archivePath` whole on the calling thread. `cancelled` is polled between blocks (it
 // may also pump window messages); `progress` gets 0..100. Stops at the first fault.
+// Encrypted entries are read with `password`, and the code of every one is checked.
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled = {},
-                           const std::function<void(int percent)>& progress = {});
+                           const std::function<void(int percent)>& progress = {}, std::string_view password = {});
 
 // What unpacking `archivePath` below `baseFolder` will write, from the sizes its directory
 // declares: every file entry, except, with `overwrite` off, those whose file is there already

@@ -6,6 +6,9 @@
 // larger one is cut into pieces of PieceSize() bytes, deflated each on its own and joined into
 // one stream. Only a bounded number of pieces and bytes is in flight, so memory does not grow
 // with file size. The calling thread runs the callbacks.
+#include "aes_entry.h"
+#include "aes_format.h"
+#include "crypto.h"
 #include "file_system.h"
 #include "output_buffer.h"
 #include "piece_join.h"
@@ -63,6 +66,12 @@ struct Chunk {
     std::uint32_t crc = 0;
     bool storedWhole = false;  // a one-piece file that did not shrink: written stored
     Bytes out;
+    // Encrypted archives: the entry's salt and cipher, made with its first piece. A one-piece
+    // entry is sealed by the worker (`out` then holds the encrypted data, `code` its code).
+    std::shared_ptr<aes::EntryCipher> cipher;
+    unsigned char salt[16] = {};
+    bool sealed = false;
+    unsigned char code[aes::kCodeSize] = {};
 };
 
 struct CentralRecord {
@@ -75,6 +84,7 @@ struct CentralRecord {
     std::int64_t modified = 0;
     std::uint32_t attributes = 0;
     bool zip64Local = false;
+    bool aes = false;  // zip's AES format over `method`: method 99 and CRC 0 in the headers
 };
 
 std::uint32_t UnixTime32(std::int64_t t) {
@@ -90,19 +100,23 @@ std::uint16_t LevelFlags(int level) {
     return 0;
 }
 
+std::uint16_t HeaderMethod(const CentralRecord& r) { return r.aes ? aes::kMethod : r.method; }
+std::uint32_t HeaderCrc(const CentralRecord& r) { return r.aes ? 0 : r.crc; }  // AE-2: the code stands for it
+std::uint16_t AesExtraSize(const CentralRecord& r) { return r.aes ? static_cast<std::uint16_t>(4 + aes::kExtraSize) : 0; }
+
 std::string LocalHeader(const CentralRecord& r) {
     std::string h;
     Put32(h, kLocalHeaderSig);
-    Put16(h, r.zip64Local ? kVersionZip64 : kVersionDefault);
+    Put16(h, r.aes ? aes::kVersionNeeded : r.zip64Local ? kVersionZip64 : kVersionDefault);
     Put16(h, r.flags);
-    Put16(h, r.method);
+    Put16(h, HeaderMethod(r));
     Put16(h, r.dosTime);
     Put16(h, r.dosDate);
-    Put32(h, r.crc);
+    Put32(h, HeaderCrc(r));
     Put32(h, r.zip64Local ? kMax32 : static_cast<std::uint32_t>(r.compressedSize));
     Put32(h, r.zip64Local ? kMax32 : static_cast<std::uint32_t>(r.size));
     Put16(h, static_cast<std::uint16_t>(r.name.size()));
-    Put16(h, static_cast<std::uint16_t>(9 + (r.zip64Local ? 20 : 0)));
+    Put16(h, static_cast<std::uint16_t>(9 + (r.zip64Local ? 20 : 0) + AesExtraSize(r)));
     h += r.name;
     Put16(h, kExtraTimestamp);
     Put16(h, 5);
@@ -114,13 +128,14 @@ std::string LocalHeader(const CentralRecord& r) {
         Put64(h, r.size);
         Put64(h, r.compressedSize);
     }
+    if (r.aes) h += aes::FieldBytes(r.method);  // last, so the ZIP64 field keeps its place for PatchSizes
     return h;
 }
 
 // The fields of the local header that are known only once the data is written.
 void PatchSizes(OutputBuffer& out, const CentralRecord& r, bool& ok) {
     std::string crcAndSizes;
-    Put32(crcAndSizes, r.crc);
+    Put32(crcAndSizes, HeaderCrc(r));
     if (!r.zip64Local) {
         Put32(crcAndSizes, static_cast<std::uint32_t>(r.compressedSize));
         Put32(crcAndSizes, static_cast<std::uint32_t>(r.size));
@@ -154,16 +169,16 @@ std::string CentralHeader(const CentralRecord& r) {
     Put16(h, static_cast<std::uint16_t>((3 << 8) | kVersionZip64));  // made by: UNIX mode
     std::uint32_t external = 0100644u << 16;
 #endif
-    Put16(h, zip64.empty() ? kVersionDefault : kVersionZip64);
+    Put16(h, r.aes ? aes::kVersionNeeded : zip64.empty() ? kVersionDefault : kVersionZip64);
     Put16(h, r.flags);
-    Put16(h, r.method);
+    Put16(h, HeaderMethod(r));
     Put16(h, r.dosTime);
     Put16(h, r.dosDate);
-    Put32(h, r.crc);
+    Put32(h, HeaderCrc(r));
     Put32(h, bigSize ? kMax32 : static_cast<std::uint32_t>(r.compressedSize));
     Put32(h, bigSize ? kMax32 : static_cast<std::uint32_t>(r.size));
     Put16(h, static_cast<std::uint16_t>(r.name.size()));
-    Put16(h, static_cast<std::uint16_t>(9 + (zip64.empty() ? 0 : 4 + zip64.size())));
+    Put16(h, static_cast<std::uint16_t>(9 + (zip64.empty() ? 0 : 4 + zip64.size()) + AesExtraSize(r)));
     Put16(h, 0);  // comment
     Put16(h, 0);  // disk
     Put16(h, 0);  // internal attributes
@@ -179,6 +194,7 @@ std::string CentralHeader(const CentralRecord& r) {
         Put16(h, static_cast<std::uint16_t>(zip64.size()));
         h += zip64;
     }
+    if (r.aes) h += aes::FieldBytes(r.method);
     return h;
 }
 
@@ -239,9 +255,10 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // One AddFolder run: the shared queues and the three roles.
 class ArchiveJob {
 public:
-    ArchiveJob(JobControl& control, File& archive, int level, int workers)
+    ArchiveJob(JobControl& control, File& archive, int level, int workers, std::string_view password)
         : control_(control), archive_(archive), out_(archive), level_(level), workerCount_(workers),
-          maxInFlight_(static_cast<std::size_t>(4 * workers + 4)) {}
+          maxInFlight_(static_cast<std::size_t>(4 * workers + 4)), password_(password) {}
+    ~ArchiveJob() { std::fill(password_.begin(), password_.end(), '\0'); }
 
     std::vector<SourceFile> files;
     std::vector<std::string> leftOut;  // guarded by mutex_ while threads run
@@ -256,6 +273,8 @@ private:
     void submit(std::shared_ptr<Chunk> chunk);
     void work();
     void compress(Chunk& chunk, WholeDeflater* deflater);
+    void prepareSealing(Chunk& chunk);
+    bool writePayload(Chunk& chunk, const Bytes& payload);
     void writeAll();
     bool writeChunk(Chunk& chunk);
     void fail(const std::string& why);
@@ -267,6 +286,7 @@ private:
     int level_;
     int workerCount_;
     std::size_t maxInFlight_;
+    std::string password_;  // empty: the archive is not encrypted
 
     std::mutex mutex_;
     std::condition_variable workReady_, resultReady_, roomFree_;
@@ -278,6 +298,8 @@ private:
     // Writer state of the entry being written.
     CentralRecord current_;
     bool entryOpen_ = false;
+    std::shared_ptr<aes::EntryCipher> cipher_;  // of the entry being written, when encrypted
+    Bytes sealing_;                              // a stored piece of a long file, encrypted
 };
 
 void ArchiveJob::fail(const std::string& why) {
@@ -406,11 +428,45 @@ void ArchiveJob::work() {
             chunk = std::move(queue_.front());
             queue_.pop_front();
         }
-        if (!chunk->abort) compress(*chunk, deflater.get());
+        if (!chunk->abort) {
+            compress(*chunk, deflater.get());
+            if (!password_.empty()) prepareSealing(*chunk);
+        }
         std::lock_guard lock(mutex_);
         chunk->done = true;
         resultReady_.notify_all();
     }
+}
+
+// On a worker: the entry's salt and keys with its first piece (the key derivation is the
+// costly part), and the whole of a one-piece entry encrypted here, off the writing thread.
+void ArchiveJob::prepareSealing(Chunk& chunk) {
+    if (!chunk.first) return;
+    const std::size_t saltSize = aes::SaltSize(aes::kStrength256);
+    if (!crypto::RandomBytes(chunk.salt, saltSize)) throw std::runtime_error("no random numbers from the system");
+    chunk.cipher = std::make_shared<aes::EntryCipher>(password_, chunk.salt, aes::kStrength256);
+    if (!chunk.cipher->ok()) throw std::runtime_error("the system's cryptography is not available");
+    if (!chunk.last) return;
+    bool stored = files[chunk.file].store || level_ == 0 || chunk.storedWhole;
+    if (stored) chunk.out.assign(chunk.data->begin(), chunk.data->end());
+    if (!chunk.cipher->seal(chunk.out.data(), chunk.out.size()) || !chunk.cipher->code(chunk.code))
+        throw std::runtime_error("encryption failed");
+    chunk.sealed = true;
+}
+
+// The entry's data as it goes into the archive: a piece of a long encrypted file is encrypted
+// here, in order, with the keys its first piece brought.
+bool ArchiveJob::writePayload(Chunk& chunk, const Bytes& payload) {
+    if (!cipher_ || chunk.sealed) return out_.write(payload.data(), payload.size());
+    unsigned char* data;
+    if (&payload == &chunk.out) {
+        data = chunk.out.data();
+    } else {
+        sealing_.assign(payload.begin(), payload.end());
+        data = sealing_.data();
+    }
+    if (!cipher_->seal(data, payload.size())) throw std::runtime_error("encryption failed");
+    return out_.write(data, payload.size());
 }
 
 bool ArchiveJob::writeChunk(Chunk& chunk) {
@@ -422,7 +478,9 @@ bool ArchiveJob::writeChunk(Chunk& chunk) {
     }
     const Bytes& data = *chunk.data;
     bool stored = source.store || level_ == 0 || chunk.storedWhole;
-    const Bytes& payload = stored ? data : chunk.out;
+    const Bytes& payload = stored && !chunk.sealed ? data : chunk.out;
+    const bool encrypted = !password_.empty();
+    const std::size_t saltSize = aes::SaltSize(aes::kStrength256);
     bool ok = true;
     if (chunk.first) {
         current_ = CentralRecord{};
@@ -430,6 +488,8 @@ bool ArchiveJob::writeChunk(Chunk& chunk) {
         current_.flags = static_cast<std::uint16_t>((IsAscii(source.name) ? 0 : kFlagUtf8) |
                                                     (stored ? 0 : LevelFlags(level_)));
         current_.method = stored ? kMethodStored : kMethodDeflated;
+        current_.aes = encrypted;
+        if (encrypted) current_.flags |= kFlagEncrypted;
         ToDosTime(source.modified, current_.dosTime, current_.dosDate);
         current_.modified = source.modified;
         current_.attributes = source.attributes;
@@ -437,16 +497,28 @@ bool ArchiveJob::writeChunk(Chunk& chunk) {
         current_.offset = out_.position();
         current_.crc = chunk.crc;
         current_.size = data.size();
-        current_.compressedSize = payload.size();
+        current_.compressedSize = payload.size() + (encrypted ? aes::Overhead(aes::kStrength256) : 0);
+        if (encrypted && !chunk.last) current_.compressedSize -= aes::kCodeSize;  // added with the last piece
         // With one piece the header is complete at once; otherwise it is filled in at the end.
         ok = out_.write(LocalHeader(current_));
         entryOpen_ = true;
+        cipher_.reset();
+        if (encrypted) {
+            cipher_ = chunk.cipher;
+            ok = ok && out_.write(chunk.salt, saltSize) && out_.write(cipher_->check(), aes::kCheckSize);
+        }
     } else {
         current_.crc = static_cast<std::uint32_t>(crc32_combine(current_.crc, chunk.crc, static_cast<z_off_t>(data.size())));
         current_.size += data.size();
         current_.compressedSize += payload.size();
+        if (encrypted && chunk.last) current_.compressedSize += aes::kCodeSize;
     }
-    ok = ok && out_.write(payload.data(), payload.size());
+    ok = ok && writePayload(chunk, payload);
+    if (ok && chunk.last && encrypted) {
+        if (!chunk.sealed && !cipher_->code(chunk.code)) throw std::runtime_error("encryption failed");
+        ok = out_.write(chunk.code, aes::kCodeSize);
+        cipher_.reset();
+    }
     if (ok && chunk.last) {
         if (!chunk.first) PatchSizes(out_, current_, ok);
         records.push_back(current_);
@@ -507,7 +579,7 @@ void ArchiveJob::run(const std::string& comment) {
 
 // Archives `listing` when given, else the tree below `folder` walked now.
 AddResult Archive(const std::string& folder, const FolderListing* listing, const std::string& archivePath, int level,
-                  const std::string& comment, const Callbacks& callbacks, int threads) {
+                  const std::string& comment, const Callbacks& callbacks, int threads, std::string_view password) {
     AddResult result;
     level = std::clamp(level, 0, 9);
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::min(16u, std::thread::hardware_concurrency())));
@@ -527,7 +599,7 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
             return;
         }
         created = true;
-        job = std::make_unique<ArchiveJob>(control, archive, level, threads);
+        job = std::make_unique<ArchiveJob>(control, archive, level, threads, password);
         const std::string archiveName = BaseName(archivePath);
         std::uint64_t total = 0;
         auto take = [&](const WalkItem& item) {
@@ -590,13 +662,13 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
 }  // namespace
 
 AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level, const std::string& comment,
-                    const Callbacks& callbacks, int threads) {
-    return Archive(folder, nullptr, archivePath, level, comment, callbacks, threads);
+                    const Callbacks& callbacks, int threads, std::string_view password) {
+    return Archive(folder, nullptr, archivePath, level, comment, callbacks, threads, password);
 }
 
 AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level, const std::string& comment,
-                    const Callbacks& callbacks, int threads) {
-    return Archive(listing.folder, &listing, archivePath, level, comment, callbacks, threads);
+                    const Callbacks& callbacks, int threads, std::string_view password) {
+    return Archive(listing.folder, &listing, archivePath, level, comment, callbacks, threads, password);
 }
 
 }  // namespace bv::zip

@@ -63,6 +63,32 @@ TEST(CommandLine, VerifyListAndHelp) {
     for (const char* help : {"/?", "-?", "/h", "/help"}) EXPECT_EQ(bv::ParseCommandLine({help}).kind, CommandKind::Help) << help;
 }
 
+TEST(CommandLine, PasswordFileOnTheCommandsThatReadOrWriteASet) {
+    for (const char* command : {"/backup", "/restore", "/verify", "/contents"}) {
+        Args args{command};
+        if (std::string(command) != "/backup") args.push_back("C:\\set.ini");
+        args.insert(args.end(), {"/PasswordFile", "C:\\mot de passe.txt"});
+        bv::CommandRequest request = bv::ParseCommandLine(args);
+        EXPECT_EQ(request.error, CommandError::None) << command;
+        ASSERT_TRUE(request.passwordFile) << command;
+        EXPECT_EQ(*request.passwordFile, "C:\\mot de passe.txt");
+    }
+    struct Case { Args args; CommandError error; std::string subject; };
+    const Case cases[] = {
+        {{"/list", "C:\\", "/passwordfile", "p.txt"}, CommandError::NotForCommand, "/passwordfile"},
+        {{"/prune", "C:\\", "/name", "n", "/passwordfile", "p.txt"}, CommandError::NotForCommand, "/passwordfile"},
+        {{"/backup", "/passwordfile"}, CommandError::MissingValue, "/passwordfile"},
+        {{"/verify", "C:\\set.ini", "/passwordfile", "/quiet"}, CommandError::MissingValue, "/passwordfile"},
+        {{"/restore", "C:\\set.ini", "/passwordfile", "a", "/passwordfile", "b"}, CommandError::Repeated, "/passwordfile"},
+    };
+    for (const Case& c : cases) {
+        bv::CommandRequest request = bv::ParseCommandLine(c.args);
+        EXPECT_EQ(request.kind, CommandKind::Bad) << c.subject;
+        EXPECT_EQ(request.error, c.error) << c.subject;
+        EXPECT_EQ(request.subject, c.subject);
+    }
+}
+
 TEST(CommandLine, BadCommandLinesSayWhy) {
     struct Case { Args args; CommandError error; std::string subject; };
     const Case cases[] = {
