@@ -21,7 +21,16 @@ bool CounterMode::apply(unsigned char* data, std::size_t size) {
             made_ = blocks * 16;
         }
         std::size_t now = std::min(size, made_ - used_);
-        for (std::size_t i = 0; i < now; ++i) data[i] ^= stream_[used_ + i];
+        // Eight bytes at a time: the compiler cannot know that data and stream_ never overlap.
+        std::size_t i = 0;
+        for (; i + 8 <= now; i += 8) {
+            std::uint64_t word, key;
+            std::memcpy(&word, data + i, 8);
+            std::memcpy(&key, stream_ + used_ + i, 8);
+            word ^= key;
+            std::memcpy(data + i, &word, 8);
+        }
+        for (; i < now; ++i) data[i] ^= stream_[used_ + i];
         used_ += now;
         data += now;
         size -= now;

@@ -17,7 +17,7 @@ public:
     bool apply(unsigned char* data, std::size_t size);
 
 private:
-    static constexpr std::size_t kBlocks = 256;  // key stream made this many blocks at a time
+    static constexpr std::size_t kBlocks = 4096;  // key stream made this many blocks (64 KiB) at a time
 
     AesBlocks aes_;
     std::uint64_t counter_ = 0;  // blocks made so far (the next counter is this + 1)
