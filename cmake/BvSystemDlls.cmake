@@ -13,8 +13,8 @@
 
 # The system DLLs the programs use that are not Known DLLs (Windows 10's list: advapi32,
 # comdlg32, gdi32, kernel32, msvcrt, ole32, oleaut32, shell32, shlwapi, user32, ws2_32 and a
-# few more; comctl32, crypt32, dwmapi, msimg32, uxtheme, version and wininet are not among them).
-set(BV_DELAY_LOADED_DLLS comctl32 crypt32 dwmapi msimg32 uxtheme version wininet)
+# few more; bcrypt, comctl32, crypt32, dwmapi, msimg32, uxtheme, version and wininet are not among them).
+set(BV_DELAY_LOADED_DLLS bcrypt comctl32 crypt32 dwmapi msimg32 uxtheme version wininet)
 
 find_program(BV_NM NAMES ${BV_MINGW_TRIPLE}-nm REQUIRED)
 find_program(BV_DLLTOOL NAMES ${BV_MINGW_TRIPLE}-dlltool REQUIRED)
