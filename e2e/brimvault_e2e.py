@@ -30,6 +30,7 @@ import subprocess
 import sys
 import threading
 import time
+import unittest
 import zipfile
 
 WINE_ENV = {
@@ -864,6 +865,40 @@ class App:
         if not self.window.close(timeout):
             raise DriverError("the main window did not close")
         return self.program.wait(timeout)
+
+
+class CommandLineCase(unittest.TestCase):
+    """A test class with one session for all its tests and, when `program` names a folder, its
+    own copy of Brimvault.exe there; helpers to run it as a script would, to run Wine's own
+    tools, and to get an empty work folder."""
+    session_name = "e2e"
+    program = None  # the copy's subfolder; None: no copy of the program
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = Session(name=cls.session_name)
+        cls.session.start()
+        if cls.program:
+            cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], cls.program)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+
+    def run_program(self, *args, timeout=300):
+        """Runs the program's copy with arguments, as a script would; (exit code, output)."""
+        return self.session.run_program(self.exe, *args, timeout=timeout)
+
+    def wine(self, *args):
+        """A Windows tool of the prefix (reg, schtasks...), waited for up to two minutes."""
+        return self.session.wine(*args, timeout=120)
+
+    def work(self, name):
+        """An empty folder of that name in the session's work folder."""
+        path = os.path.join(self.session.work_dir, name)
+        shutil.rmtree(path, ignore_errors=True)
+        os.makedirs(path)
+        return path
 
 
 def main(argv):

@@ -23,31 +23,11 @@ KEY = KEY_ROOT + r"\Réglages"
 TEMPORARY = re.compile(r".*\.(part|tmp)$")
 
 
-class CommandLineTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = e2e.Session(name="e2e_command_line")
-        cls.session.start()
-        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "cli")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
+class CommandLineTest(e2e.CommandLineCase):
+    session_name = "e2e_command_line"
+    program = "cli"
 
     # --- helpers ---
-    def run_program(self, *args, timeout=300):
-        """Runs Brimvault.exe with arguments, as a script would; (exit code, output)."""
-        return self.session.run_program(self.exe, *args, timeout=timeout)
-
-    def wine(self, *args):
-        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-
-    def work(self, name):
-        path = os.path.join(self.session.work_dir, name)
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        return path
 
     def index_files(self, dest):
         return sorted(f for f in os.listdir(dest) if f.endswith(".ini")) if os.path.isdir(dest) else []

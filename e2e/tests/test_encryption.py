@@ -23,29 +23,9 @@ VALUE_MARK = "ValeurSecreteDuRegistre0815"
 PASSWORD = "Phrase de passe 42!"
 
 
-class EncryptionTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = e2e.Session(name="e2e_encryption")
-        cls.session.start()
-        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "crypt")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
-
-    def run_program(self, *args, timeout=300):
-        return self.session.run_program(self.exe, *args, timeout=timeout)
-
-    def wine(self, *args):
-        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
-
-    def work(self, name):
-        path = os.path.join(self.session.work_dir, name)
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        return path
+class EncryptionTest(e2e.CommandLineCase):
+    session_name = "e2e_encryption"
+    program = "crypt"
 
     def password_file(self, work, name, text):
         path = os.path.join(work, name)

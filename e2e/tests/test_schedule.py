@@ -13,7 +13,6 @@ as the definition; the definition itself is read back natively (base/tests).
 import glob
 import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -27,23 +26,13 @@ WM_APP = 0x8000
 NIN_BALLOONUSERCLICK = 0x405
 
 
-class ScheduleTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = e2e.Session(name="e2e_schedule")
-        cls.session.start()
-        cls.tasks = os.path.join(cls.session.prefix, "drive_c", "windows", "system32", "tasks", "Brimvault")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
+class ScheduleTest(e2e.CommandLineCase):
+    session_name = "e2e_schedule"
 
     # --- helpers ---
-    def work(self, name):
-        path = os.path.join(self.session.work_dir, name)
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        return path
+    @property
+    def tasks(self):
+        return os.path.join(self.session.prefix, "drive_c", "windows", "system32", "tasks", "Brimvault")
 
     def task_file(self, name):
         return os.path.join(self.tasks, name)

@@ -41,23 +41,9 @@ def varied_text(size):
     return " ".join(words)
 
 
-class VerifyTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = e2e.Session(name="e2e_verify")
-        cls.session.start()
-        cls.exe = cls.session.copy_program(os.environ["BV_E2E_APP"], "cli")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
-
-    def run_program(self, *args, timeout=300):
-        return self.session.run_program(self.exe, *args, timeout=timeout)
-
-    def wine(self, *args):
-        return subprocess.run(["wine", *args], env=self.session.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+class VerifyTest(e2e.CommandLineCase):
+    session_name = "e2e_verify"
+    program = "cli"
 
     def make_set(self, name):
         """A set of two folders and two keys; (backup folder, stem)."""
