@@ -779,9 +779,26 @@ class Session:
             return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
 
     def unix_path(self, windows_path):
-        """The Unix path of a Windows path of the prefix (through winepath)."""
-        done = subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, text=True, timeout=60)
-        return done.stdout.strip()
+        """The Unix path of a Windows path of the prefix. A drive path is followed through the
+        prefix's dosdevices link, a name at a time without regard to case, as Wine does; other
+        forms go through winepath, read as bytes (it has been seen to print stray bytes while
+        the wineserver restarts)."""
+        drive = re.fullmatch(r"([A-Za-z]):[\\/]?(.*)", windows_path.strip())
+        if drive:
+            path = os.path.realpath(os.path.join(self.prefix, "dosdevices", drive.group(1).lower() + ":"))
+            for name in filter(None, re.split(r"[\\/]+", drive.group(2))):
+                found = name
+                if not os.path.exists(os.path.join(path, name)) and os.path.isdir(path):
+                    found = next((n for n in os.listdir(path) if n.casefold() == name.casefold()), name)
+                path = os.path.join(path, found)
+            return path
+        for _ in range(3):
+            done = subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, timeout=60)
+            try:
+                return done.stdout.decode("utf-8").strip()
+            except UnicodeDecodeError:
+                time.sleep(1)
+        return done.stdout.decode("utf-8", errors="surrogateescape").strip()
 
     def trash_files(self):
         """The Unix folder where the session's recycle bin puts deleted files (its own XDG trash)."""
