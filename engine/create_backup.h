@@ -36,6 +36,12 @@ struct BackupRequest {
     // Not empty: every archive is encrypted with it (zip's AES format, AES-256), and every
     // registry export kept encrypted as the only entry of such an archive under its own name.
     std::string password;
+    // Save only what changed since the newest sound set of the same name in the destination
+    // (its base), unless a full set is due: every `fullEvery` sets, for a folder the base did
+    // not save, when no sound base with a file list is there, or when a set of its chain is
+    // missing or unsound. Off: a full set.
+    bool incremental = false;
+    int fullEvery = 7;  // 1..99: with 1 every set is full
     // Called with each archive or export once it is on disk, before it is read back (tests
     // damage the file here).
     std::function<void(const std::string& path)> afterWrite;
