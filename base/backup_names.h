@@ -19,6 +19,14 @@ inline constexpr std::string_view kIndexSectionKeys = "Keys";
 inline constexpr std::string_view kIndexSectionGeneral = "General";
 inline constexpr std::string_view kIndexKeyName = "Name";
 inline constexpr std::string_view kIndexKeyDate = "Date";
+// A set made with a file list says so in its General section ("FileList=1"); a set of only what
+// changed keeps its name, date, base and entries in sections of its own, which a reader that
+// knows only whole sets does not read: it finds no name and date there, and lists it as nothing.
+inline constexpr std::string_view kIndexKeyFileList = "FileList";
+inline constexpr std::string_view kIndexSectionIncremental = "Incremental";
+inline constexpr std::string_view kIndexSectionIncrementalDirs = "Incremental.Dirs";
+inline constexpr std::string_view kIndexSectionIncrementalKeys = "Incremental.Keys";
+inline constexpr std::string_view kIndexKeyBase = "Base";
 
 // The moment as a day count since 1899-12-30 plus the elapsed fraction of its day.
 double DaysSince18991230(const LocalDateTime& moment);

@@ -1,6 +1,7 @@
 #include "base/set_index.h"
 
 #include "base/backup_names.h"
+#include "base/case_folding.h"
 #include "base/file_io.h"
 
 namespace bv {
@@ -17,10 +18,18 @@ SetIndex ReadSetIndex(const std::string& indexPath, const AnsiCodec& codec) {
         index.verdict = SetIndex::Verdict::Unreadable;
         return index;
     }
-    index.name = document.GetOr(kIndexSectionGeneral, kIndexKeyName, "");
-    index.date = document.GetOr(kIndexSectionGeneral, kIndexKeyDate, "");
-    index.dirs = document.Entries(kIndexSectionDirs);
-    index.keys = document.Entries(kIndexSectionKeys);
+    const bool incremental = document.HasKey(kIndexSectionIncremental, kIndexKeyBase);
+    const std::string_view general = incremental ? kIndexSectionIncremental : kIndexSectionGeneral;
+    index.name = document.GetOr(general, kIndexKeyName, "");
+    index.date = document.GetOr(general, kIndexKeyDate, "");
+    index.dirs = document.Entries(incremental ? kIndexSectionIncrementalDirs : kIndexSectionDirs);
+    index.keys = document.Entries(incremental ? kIndexSectionIncrementalKeys : kIndexSectionKeys);
+    if (incremental) {
+        index.kind = SetIndex::Kind::Incremental;
+        index.base = document.GetOr(kIndexSectionIncremental, kIndexKeyBase, "");
+    } else if (document.GetOr(kIndexSectionGeneral, kIndexKeyFileList, "") == "1") {
+        index.kind = SetIndex::Kind::Full;
+    }
     if (index.dirs.empty() && index.keys.empty()) {
         index.verdict = SetIndex::Verdict::Empty;
         return index;
@@ -32,6 +41,12 @@ SetIndex ReadSetIndex(const std::string& indexPath, const AnsiCodec& codec) {
                 index.badEntry = entry.key;
                 return index;
             }
+    if (index.kind == SetIndex::Kind::Incremental &&
+        (index.base.empty() || !IsPlainEntryIdentifier(index.base) ||
+         CaseFolded(index.base) == CaseFolded(StemOfIndexFile(indexPath)))) {
+        index.verdict = SetIndex::Verdict::BadBase;
+        return index;
+    }
     index.verdict = SetIndex::Verdict::Sound;
     return index;
 }

@@ -16,13 +16,21 @@ struct SetIndex {
         Unreadable,  // a file that cannot be read
         Empty,       // neither a folder nor a key (a 0-byte file among them)
         BadEntry,    // an entry identifier that would name a file outside the set's folder
+        BadBase,     // a set of only what changed whose base is no other set of its folder
     };
+    enum class Kind {
+        Whole,        // all its files in its own archives, no file list (sets of earlier versions)
+        Full,         // all its files in its own archives, and a file list
+        Incremental,  // only what changed since its base; its file list says where the rest is
+    };
+    Kind kind = Kind::Whole;
+    std::string base;            // Incremental: the stem of its base
     Verdict verdict = Verdict::Missing;
     std::vector<IniEntry> dirs;  // identifier -> folder the archive came from
     std::vector<IniEntry> keys;  // identifier -> registry key the export holds
     std::string badEntry;        // BadEntry: the identifier refused
-    std::string name;            // General Name ("" when missing)
-    std::string date;            // General Date, display text ("" when missing)
+    std::string name;            // General Name, or Incremental Name ("" when missing)
+    std::string date;            // the same section's Date, display text ("" when missing)
 };
 
 // An identifier names a file of the set's folder (folder + identifier + ".zip" or ".reg"):

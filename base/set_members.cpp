@@ -22,6 +22,7 @@ SetMemberKind KindOfFolded(std::string_view name, std::string_view stem) {
     const std::string_view tail = name.substr(stem.size());
     if (tail == ".ini") return SetMemberKind::Index;
     if (tail == ".log") return SetMemberKind::Log;
+    if (tail == ".lst") return SetMemberKind::FileList;
     const std::string_view number = tail.substr(0, tail.size() - 4);
     if (number.empty() || !AllDigits(number)) return SetMemberKind::None;
     if (EndsWith(tail, ".zip")) return SetMemberKind::Archive;

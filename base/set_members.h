@@ -2,7 +2,8 @@
 // Which files of a folder belong to one backup set: the one rule by which sets are listed,
 // pruned and deleted. Portable: works on names only.
 //
-// The set of stem S owns "S.ini" (its index), "S.log" (its log), "S<digits>.zip" (an archive),
+// The set of stem S owns "S.ini" (its index), "S.log" (its log), "S.lst" (its file list),
+// "S<digits>.zip" (an archive),
 // "S<digits>.reg" (an export), and what a run of it leaves while it works: its journal "S.part"
 // and any of those names + ".part" and/or ".tmp". Names compare without regard to case
 // (base/case_folding.h). A name that the longer stem of another index of the folder also
@@ -14,7 +15,7 @@
 
 namespace bv {
 
-enum class SetMemberKind { None, Index, Log, Archive, Export, Leftover };
+enum class SetMemberKind { None, Index, Log, FileList, Archive, Export, Leftover };
 
 // What `name` (no folder) is to the set of `stem`.
 SetMemberKind SetMemberKindOf(std::string_view name, std::string_view stem);

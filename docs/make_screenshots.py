@@ -119,7 +119,7 @@ def shoot_language(session, build, out, lang, folders):
     app.wait_idle()
 
     # The browse window of the set: the first saved folder opened, one file ticked.
-    caption = {"fr": "Parcourir la sauvegarde: ", "en": "Browse the backup: "}[lang] + found.items()[0]
+    caption = {"fr": "Parcourir la sauvegarde: ", "en": "Browse the backup: "}[lang] + e2e.set_line(found.items()[0])
     app.ctl("IDC_btBrowseSave").click()
     browser = session.wait_window(caption, pid=app.pid, ids=app.ids)
     tree = browser.child("IDC_tvBrowse")

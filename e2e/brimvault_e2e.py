@@ -152,6 +152,11 @@ def settings_file(path, folders, keys=None, name=None, dest=None, patterns=None,
     write_file(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
+def set_line(item):
+    """A line of the Restore tab's list of sets without the kind it ends with: "<name> <date>"."""
+    return re.sub(r"  \([^()]*\)$", "", item)
+
+
 BROWSE_READING = ("Lecture…", "Reading…")
 
 
@@ -444,9 +449,13 @@ class Window:
         if isinstance(which, int):
             return which
         items = self.items()
-        if which not in items:
+        if which in items:
+            return items.index(which)
+        # A set of the Restore tab's list by its name and date, without the kind the list adds.
+        lines = [set_line(item) for item in items]
+        if which not in lines:
             raise DriverError(f"no line {which!r} in {items}")
-        return items.index(which)
+        return lines.index(which)
 
     def select(self, which):
         """Selects a line by index or text and notifies the parent as a click would."""

@@ -6,6 +6,7 @@
 #include "base/file_io.h"
 #include "base/logged_file_counts.h"
 #include "base/path_text.h"
+#include "engine/chain_msg.h"
 #include "engine/engine_msg.h"
 #include "engine/faults_msg.h"
 #include "win/string_table.h"
@@ -103,6 +104,7 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_DESTINATION), {request.destination}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_LEVEL), {std::to_string(request.level)}));
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_EXCLUSIONS), {PatternsText(request.exclusions)}));
+    if (!result.setKind.empty()) lines.push_back(LoadMsg(IDS_LOG_SET_KIND) + result.setKind);
     lines.emplace_back();
 
     int saved = 0;
@@ -120,7 +122,7 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
                                           {item.source, std::to_string(item.files), std::to_string(item.bytesBefore),
                                            std::to_string(item.bytesAfter), Duration(item.seconds)}));
                 // The count a check or a restore compares with, in a form no language changes.
-                lines.push_back(FileCountLine(ExtractFileName(item.file), item.files));
+                if (!item.file.empty()) lines.push_back(FileCountLine(ExtractFileName(item.file), item.files));
             } else
                 lines.push_back(FormatMsg(LoadMsg(IDS_LOG_KEY_SAVED),
                                           {item.source, std::to_string(item.bytesAfter), Duration(item.seconds)}));

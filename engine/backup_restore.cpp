@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <optional>
 
 #include "base/ansi_codec.h"
@@ -28,6 +29,7 @@
 #include "engine/set_model.h"
 #include "engine/run_and_wait.h"
 #include "engine/sealed_export.h"
+#include "engine/set_chain.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -59,8 +61,13 @@ public:
     void Folder(const std::string& archivePath, const std::string& destinationText,
                 std::optional<long long> loggedFiles);
     void Key(const std::string& exportPath, const std::string& keyPath);
+    // A folder of a set of only what changed: its files come from the archives of its chain.
+    void ChainFolder(const std::string& destinationText, const SetContents& contents, std::size_t folder);
 
 private:
+    // Judges, makes or empties the destination; false when nothing may be written there.
+    bool Prepare(Destination& destination, const std::string& destinationText, const std::string& archivePath,
+                 bool& clean);
     bool Clean(const std::string& destination);
 
     const RestoreOptions& options_;
@@ -142,6 +149,76 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         result_.Add(Kind::ExtractErrors, archivePath);
 }
 
+bool Restorer::Prepare(Destination& destination, const std::string& destinationText, const std::string& archivePath,
+                       bool& clean) {
+    destination = JudgeDestination(destinationText, backupFolder_);
+    if (destination.verdict == DestinationVerdict::NotAbsolute) {
+        result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
+        return false;
+    }
+    const std::string& folder = destination.folder;
+    clean = options_.cleanFolders && destination.verdict == DestinationVerdict::MayEmpty;
+    if (options_.cleanFolders && !clean)
+        result_.Add(Kind::DestinationRefused, folder, LoadMsg(WhyNotEmptied(destination.verdict)));
+    if (!DirectoryExists(folder)) {
+        if (!ForceDirectories(folder)) {
+            result_.Add(Kind::FolderNotMade, folder, archivePath);
+            return false;
+        }
+        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
+    } else if (clean) {
+        if (!Clean(folder)) {
+            result_.Add(Kind::FolderNotMade, folder, archivePath);
+            return false;
+        }
+        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
+    }
+    return true;
+}
+
+void Restorer::ChainFolder(const std::string& destinationText, const SetContents& contents, std::size_t folder) {
+    // The entries each archive of the chain gives this folder.
+    std::map<std::size_t, std::set<std::string>> parts;
+    for (const SavedFile& file : contents.files)
+        if (file.folder == folder) parts[file.archive].insert(contents.archives[file.archive].directory.entries[file.entry].name);
+    // Every archive read whole and found sound before the destination is touched; the files of
+    // one that is not are lost with it, and named by it.
+    std::vector<std::size_t> sound;
+    for (const auto& [archive, names] : parts) {
+        const std::string& path = contents.archives[archive].path;
+        events_.Status(LoadMsg(IDS_STATUS_CHECKING_ARCHIVE) + path);
+        FileCheck check = CheckArchiveFile(path, std::nullopt, events_, password_);
+        if (check.cancelled) return;
+        if (!check.sound) result_.Add(Kind::ArchiveUnsound, path, check.why);
+        else sound.push_back(archive);
+    }
+    Destination destination;
+    bool clean = false;
+    if (!Prepare(destination, destinationText, contents.archives.empty() ? std::string() : contents.archives.front().path, clean))
+        return;
+    events_.Status(LoadMsg(IDS_STATUS_RESTORING_FOLDER) + destination.folder);
+    zip::Callbacks engine;
+    engine.progress = [this](int percent) { events_.Step(percent, 100); };
+    engine.cancelRequested = [this] { return events_.Cancelled(); };
+    engine.holdRequested = [this] { return events_.Held(); };
+    for (std::size_t archive : sound) {
+        if (events_.Cancelled()) return;
+        const std::set<std::string>& names = parts[archive];
+        zip::ExtractChoice choice;
+        choice.picked = [&names](std::string_view name) { return names.count(std::string(name)) > 0; };
+        choice.whenExists = options_.overwriteFiles ? zip::WhenFileExists::Replace : zip::WhenFileExists::Skip;
+        choice.password = password_;
+        const ArchiveReading& reading = contents.archives[archive];
+        zip::ExtractResult extracted = zip::ExtractPicked(reading.path, reading.directory, destination.folder, choice, engine);
+        for (const std::string& name : extracted.skipped) {
+            if (events_.fileSkipped) events_.fileSkipped(name);
+            if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
+        }
+        if (events_.Cancelled()) return;
+        if (!extracted.ok || !extracted.failed.empty()) result_.Add(Kind::ExtractErrors, reading.path);
+    }
+}
+
 void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     if (keyPath.empty()) return;
     std::string below = keyPath;
@@ -212,6 +289,29 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     const int folderCount = int(set.folders.size()), keyCount = int(set.keys.size());
 
     Restorer restorer(request, events, result);
+    if (set.summary.kind == SetIndex::Kind::Incremental) {
+        // The state at this set: every file of its list, from the set of its chain that holds it.
+        const SetContents contents = ReadContents(set, {}, {}, request.password);
+        if (contents.files.empty() && contents.archives.size() == 1 && !contents.archives.front().read &&
+            contents.archives.front().directory.entries.empty() &&
+            (contents.archives.front().path == request.indexPath || contents.archives.front().path == FileListPathOf(request.indexPath))) {
+            result.Add(Kind::IndexUnsound, request.indexPath, contents.archives.front().fault);
+            result.outcome = RunOutcome::Failed;
+            return finish();
+        }
+        for (const ArchiveReading& reading : contents.archives)
+            if (!reading.read) result.Add(Kind::ArchiveUnsound, reading.path, reading.fault);
+        events.Total(0, folderCount + keyCount);
+        for (int i = 0; i < folderCount && !events.Cancelled(); ++i) {
+            restorer.ChainFolder(set.folders[size_t(i)].source, contents, size_t(i));
+            events.Total(i + 1, 0);
+        }
+        for (int i = 0; i < keyCount && !events.Cancelled(); ++i) {
+            restorer.Key(set.keys[size_t(i)].exportPath, set.keys[size_t(i)].keyPath);
+            events.Total(folderCount + i + 1, 0);
+        }
+        return finish();
+    }
     // The log, when the set has one, says how many files each archive must hold.
     std::string log = ReadWholeFile(LogPathOf(request.indexPath)).value_or(std::string());
     std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice

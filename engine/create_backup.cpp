@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <optional>
 
 #include "base/backup_names.h"
+#include "base/case_folding.h"
+#include "base/file_io.h"
+#include "base/file_list.h"
+#include "base/path_text.h"
 #include "base/exclude_patterns.h"
 #include "base/ini_document.h"
 #include "base/local_date_time.h"
 #include "engine/backup_log.h"
 #include "engine/backup_privilege.h"
+#include "engine/chain_msg.h"
 #include "engine/engine_msg.h"
 #include "engine/exclusion_text.h"
 #include "engine/crypt_msg.h"
@@ -22,7 +29,9 @@
 #include "engine/run_leftovers.h"
 #include "engine/unexpected_error.h"
 #include "engine/sealed_export.h"
+#include "engine/set_chain.h"
 #include "engine/set_checks.h"
+#include "engine/set_model.h"
 #include "win/string_table.h"
 #include "win/text.h"
 #include "win/unique_handle.h"
@@ -174,6 +183,73 @@ private:
     std::vector<std::string> paths_;
 };
 
+// What a new set is made on: nothing (a full set), or the newest set of the same name in the
+// folder, its chain sound, its password this run's, and fewer than `fullEvery` sets in its chain.
+struct SetBase {
+    std::optional<FileList> list;  // the base's file list; nothing: a full set
+    Chain chain;                   // held open while the run reads from it
+    std::string kind;              // the log's words for the set made
+};
+
+SetBase ChooseBase(const std::string& folder, const BackupRequest& request) {
+    SetBase base;
+    if (!request.incremental) {
+        base.kind = LoadMsg(IDS_SET_MADE_FULL_ASKED);
+        return base;
+    }
+    std::vector<SetSummary> sets;
+    ListSets(folder, sets);
+    const SetSummary* newest = nullptr;
+    for (const SetSummary& set : sets)
+        if (CaseFolded(set.name) == CaseFolded(request.name) && (!newest || set.number > newest->number)) newest = &set;
+    if (!newest || newest->kind == SetIndex::Kind::Whole) {
+        base.kind = LoadMsg(IDS_SET_MADE_FULL_NO_BASE);
+        return base;
+    }
+    base.chain = OpenChain(newest->indexPath, true);
+    if (!base.chain.sound) {
+        base.kind = FormatMsg(LoadMsg(IDS_SET_MADE_FULL_CHAIN), {base.chain.fault});
+        return base;
+    }
+    if (int(base.chain.sets.size()) >= std::clamp(request.fullEvery, 1, 99)) {
+        base.kind = FormatMsg(LoadMsg(IDS_SET_MADE_FULL_DUE), {std::to_string(request.fullEvery)});
+        return base;
+    }
+    // A set whose password differs from its base's starts a new chain.
+    const zip::PasswordCheck check = zip::CheckPassword(FileListPathOf(newest->indexPath), request.password);
+    if (check == zip::PasswordCheck::Wrong || check == zip::PasswordCheck::Needed ||
+        (check == zip::PasswordCheck::NotEncrypted) != request.password.empty()) {
+        base.kind = LoadMsg(IDS_SET_MADE_FULL_PASSWORD);
+        return base;
+    }
+    std::string fault;
+    std::optional<FileList> list = ReadSetFileList(newest->indexPath, request.password, fault);
+    // Checked cheaply: the list is whole and every archive it reads from is there.
+    if (list)
+        for (const FolderList& saved : list->folders)
+            for (const ListedFile& file : saved.files) {
+                const std::string archive = HolderArchivePath(base.chain, file.holder);
+                if (archive.empty()) fault = FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {file.holder});
+                else if (!FileExists(archive)) fault = archive + " : " + LoadMsg(IDS_ARCHIVE_MISSING);
+                if (!fault.empty()) break;
+            }
+    if (!list || !fault.empty()) {
+        base.kind = FormatMsg(LoadMsg(IDS_SET_MADE_FULL_CHAIN), {fault});
+        return base;
+    }
+    base.list = std::move(list);
+    base.kind = FormatMsg(LoadMsg(IDS_SET_MADE_INCREMENTAL), {newest->stem});
+    return base;
+}
+
+// The base's list of a saved folder, by the folder's text compared as Windows compares names.
+const FolderList* BaseFolderList(const SetBase& base, const std::string& source) {
+    if (!base.list) return nullptr;
+    for (const FolderList& folder : base.list->folders)
+        if (CaseFolded(WithTrailingSeparator(folder.source)) == CaseFolded(source)) return &folder;
+    return nullptr;
+}
+
 }  // namespace
 
 std::string LocalDateTimeText() {
@@ -239,6 +315,13 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
     trail = {LogPathOf(IndexFilePath(folder, stem)), startText};
     IniDocument index = IniDocument::Open(IndexFilePath(folder, stem));
     RunFiles files(journal);
+    events.Status(LoadMsg(IDS_STATUS_LOADING_SET));
+    const SetBase base = ChooseBase(folder, request);
+    const bool incremental = base.list.has_value();
+    result.setKind = base.kind;
+    const std::string_view dirsSection = incremental ? kIndexSectionIncrementalDirs : kIndexSectionDirs;
+    const std::string_view keysSection = incremental ? kIndexSectionIncrementalKeys : kIndexSectionKeys;
+    FileList fileList;
     bool aborted = false, diskFull = false, unsound = false;
     auto stopped = [&] { return aborted || diskFull || unsound || events.Cancelled(); };
     // Reads back a file just written; false (with the problem added) when it is not sound.
@@ -292,9 +375,46 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                 events.Status(LoadMsg(IDS_STATUS_SAVING_FOLDER) + line);
                 events.Step(0, 100);
                 const std::string archive = FolderArchivePath(folder, stem, i);
-                files.Add(archive);
-                zip::AddResult added =
-                    zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks, 0, request.password);
+                // Which files this set holds: all of them, or those new or changed since the base.
+                const FolderList* before = BaseFolderList(base, line);
+                if (incremental && !before) result.notes.push_back({line, K::Other, LoadMsg(IDS_SET_MADE_FOLDER_NEW)});
+                std::vector<std::pair<std::string, FileState>> now;
+                for (const zip::WalkItem& walked : listing.items)
+                    if (CountsAsFile(walked))
+                        now.push_back({walked.relative, {walked.size, walked.writeTime, walked.changeTime, walked.attributes}});
+                FolderPlan plan = PlanFolder(before, EntryIdentifier(stem, i), line, now);
+                if (before) {
+                    std::vector<bool> kept(listing.items.size(), false);
+                    std::size_t next = 0, at = 0;
+                    for (std::size_t k = 0; k < listing.items.size(); ++k) {
+                        if (!CountsAsFile(listing.items[k])) continue;
+                        kept[k] = next < plan.saved.size() && plan.saved[next] == at;
+                        if (kept[k]) ++next;
+                        ++at;
+                    }
+                    std::size_t k = 0;
+                    std::erase_if(listing.items, [&](const zip::WalkItem&) { return !kept[k++]; });
+                }
+                const bool nothingChanged = before && listing.items.empty();
+                zip::AddResult added;
+                if (nothingChanged) {
+                    added.ok = true;
+                } else {
+                    files.Add(archive);
+                    added = zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks, 0,
+                                           request.password);
+                }
+                // The list takes each saved file's CRC; a file that could not be read is not in this set.
+                std::map<std::string, std::uint32_t> crcs;
+                for (const zip::AddResult::Entry& entry : added.entries) crcs.emplace(entry.name, entry.crc);
+                std::vector<bool> lost(plan.list.files.size(), false);
+                for (std::size_t saved : plan.saved) {
+                    auto crc = crcs.find(plan.list.files[saved].path);
+                    if (crc == crcs.end()) lost[saved] = true;
+                    else plan.list.files[saved].crc = crc->second;
+                }
+                std::size_t l = 0;
+                std::erase_if(plan.list.files, [&](const ListedFile&) { return lost[l++]; });
                 for (std::string file : added.leftOut) {
                     std::replace(file.begin(), file.end(), '/', '\\');
                     result.Add(K::FileLeftOut, line + file);
@@ -303,7 +423,12 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     result.items.push_back(item);
                     break;
                 }
-                if (!added.ok || added.filesAdded < 1) {
+                if (nothingChanged) {
+                    index.Set(dirsSection, EntryIdentifier(stem, i), line);
+                    fileList.folders.push_back(std::move(plan.list));
+                    item.saved = true;
+                    item.bytesBefore = size.bytes;
+                } else if (!added.ok || added.filesAdded < 1) {
                     if (SaysDiskFull(added.error)) {
                         diskFull = true;
                         result.Add(K::DiskFull, archive, added.error);
@@ -324,7 +449,8 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     result.items.push_back(item);
                     break;
                 } else {
-                    index.Set(kIndexSectionDirs, EntryIdentifier(stem, i), line);
+                    index.Set(dirsSection, EntryIdentifier(stem, i), line);
+                    fileList.folders.push_back(std::move(plan.list));
                     item.saved = true;
                     item.file = archive;
                     item.files = added.filesAdded;
@@ -379,7 +505,7 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                 if (stopped()) break;
                 if (code == 0 && FlushToDisk(PartPath(exportPath))) {
                     if (!readBack(exportPath, [&] { return CheckExportFile(PartPath(exportPath), key, request.password); })) break;
-                    index.Set(kIndexSectionKeys, EntryIdentifier(stem, j), key);
+                    index.Set(keysSection, EntryIdentifier(stem, j), key);
                     item.saved = true;
                     item.file = exportPath;
                     item.bytesAfter = item.bytesBefore = FileSize(PartPath(exportPath));
@@ -420,13 +546,33 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
 
     const std::string indexPath = IndexFilePath(folder, stem);
     const std::string logPath = LogPathOf(indexPath);
+    // The list of every file present, which the next set of only what changed is made on.
+    const std::string listPath = FileListPathOf(indexPath);
+    files.Add(listPath);
+    std::string listWhy;
+    if (!WriteSetFileList(fileList, stem + ".txt", PartPath(listPath), request.password, listWhy) ||
+        !FlushToDisk(PartPath(listPath))) {
+        result.Add(K::IndexFailed, listPath, LoadMsg(IDS_CHAIN_LIST_NOT_WRITTEN) + (listWhy.empty() ? "" : ": " + listWhy));
+        files.RemoveParts();
+        index.Discard();
+        journal.Finish();
+        result.outcome = RunOutcome::Failed;
+        return;
+    }
     files.Add(logPath);
     DWORD error = 0;
     std::error_code logError = WriteLog(PartPath(logPath), BackupLogLines(request, result, startText));
     if (logError) error = DWORD(logError.value());
     if (!logError && files.GiveNames(error)) {
-        index.Set(kIndexSectionGeneral, kIndexKeyName, request.name);
-        index.Set(kIndexSectionGeneral, kIndexKeyDate, LocalDateTimeText());
+        if (incremental) {
+            index.Set(kIndexSectionIncremental, kIndexKeyName, request.name);
+            index.Set(kIndexSectionIncremental, kIndexKeyDate, LocalDateTimeText());
+            index.Set(kIndexSectionIncremental, kIndexKeyBase, base.chain.sets.front().summary.stem);
+        } else {
+            index.Set(kIndexSectionGeneral, kIndexKeyName, request.name);
+            index.Set(kIndexSectionGeneral, kIndexKeyDate, LocalDateTimeText());
+            index.Set(kIndexSectionGeneral, kIndexKeyFileList, "1");
+        }
         if (std::error_code indexError = index.Commit()) {
             error = DWORD(indexError.value());
         } else {

@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "engine/backup_sets.h"
+#include "engine/chain_msg.h"
+#include "engine/set_chain.h"
 #include "engine/path_checks.h"
 #include "engine/recycle_bin.h"
 #include "engine/retention_msg.h"
@@ -82,6 +84,14 @@ PruneResult PruneSets(const PruneRequest& request) {
         judged.push_back(one);
     }
     const std::vector<unsigned> keep = JudgeSets(judged, request.rules, CurrentLocalDateTime());
+    // A kept set of only what changed keeps every set it is made on.
+    std::vector<bool> needed(sets.size(), false);
+    for (size_t i = 0; i < sets.size(); ++i) {
+        if (!keep[i]) continue;
+        for (const std::string& base : BasesOf(sets[i], sets))
+            for (size_t j = 0; j < sets.size(); ++j)
+                if (SameNoCase(Widen(sets[j].stem), Widen(base))) needed[j] = true;
+    }
 
     for (size_t i = 0; i < sets.size(); ++i) {
         PrunedSet pruned;
@@ -93,6 +103,11 @@ PruneResult PruneSets(const PruneRequest& request) {
             continue;
         }
         if (keep[i]) continue;
+        if (needed[i]) {
+            pruned.fate = PrunedSet::Fate::KeptForChain;
+            result.sets.push_back(pruned);
+            continue;
+        }
         const std::vector<std::string> own = SetMemberFiles(sets[i]);
         if (HeldByARun(sets[i].indexPath) || HeldByARun(folder + sets[i].stem + ".part")) {
             pruned.fate = PrunedSet::Fate::Held;
@@ -148,6 +163,9 @@ std::vector<std::string> PruneReportLines(const PruneResult& result, const Reten
         case F::NotRemoved: lines.push_back(FormatMsg(LoadMsg(IDS_LOG_KEEP_NOT_REMOVED), {set.line, set.indexPath, set.detail})); break;
         case F::Held: lines.push_back(FormatMsg(LoadMsg(IDS_LOG_KEEP_HELD), {set.line, set.indexPath})); break;
         case F::Undated: lines.push_back(FormatMsg(LoadMsg(IDS_LOG_KEEP_UNDATED), {set.line, set.indexPath})); break;
+        case F::KeptForChain:
+            lines.push_back(set.line + " (" + set.indexPath + ") : " + LoadMsg(IDS_RETENTION_KEPT_FOR_CHAIN));
+            break;
         }
     }
     if (result.sets.empty()) lines.push_back(LoadMsg(IDS_LOG_KEEP_NONE));

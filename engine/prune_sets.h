@@ -33,6 +33,7 @@ struct PrunedSet {
         Removed,     // its files are gone
         WouldGo,     // dry run: the rules would remove it
         NotRemoved,  // the rules remove it, but a file of it could not be removed (detail: which, why)
+        KeptForChain,  // the rules would remove it, but a kept set is made on it: it stays
         Held,        // the rules remove it, but a running backup or restore holds it
         Undated,     // its date cannot be read: no rule removes it
     };

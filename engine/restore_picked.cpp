@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <map>
 #include <unordered_set>
 
 #include "base/elapsed_time.h"
@@ -101,7 +102,7 @@ void PickedRestorer::Folder(const FolderPlan& plan) {
     if (FreeBytesFor(base, freeBytes) && plan.bytes > freeBytes)
         return result_.Add(Kind::DestinationRefused, base,
                            FormatMsg(LoadMsg(IDS_DESTINATION_NO_ROOM), {std::to_string(plan.bytes), std::to_string(freeBytes)}));
-    if (!DirectoryExists(base) && !ForceDirectories(base)) return result_.Add(Kind::FolderNotMade, base, saved.archivePath);
+    if (!DirectoryExists(base) && !ForceDirectories(base)) return result_.Add(Kind::FolderNotMade, base, plan.archive->path);
 
     events_.Status(LoadMsg(IDS_PICK_STATUS_FOLDER) + base);
     zip::ExtractChoice choice;
@@ -114,9 +115,10 @@ void PickedRestorer::Folder(const FolderPlan& plan) {
     engine.progress = [this](int percent) { events_.Step(percent, 100); };
     engine.cancelRequested = [this] { return events_.Cancelled(); };
     engine.holdRequested = [this] { return events_.Held(); };
-    zip::ExtractResult extracted = zip::ExtractPicked(saved.archivePath, plan.archive->directory, base, choice, engine);
-    if (!extracted.ok && !extracted.cancelled)
-        result_.Add(Kind::ArchiveUnsound, saved.archivePath, LoadMsg(IDS_ARCHIVE_UNREADABLE));
+    // The archive that holds the plan's files: the folder's own, or one of its chain's.
+    const std::string& archivePath = plan.archive->path;
+    zip::ExtractResult extracted = zip::ExtractPicked(archivePath, plan.archive->directory, base, choice, engine);
+    if (!extracted.ok && !extracted.cancelled) result_.Add(Kind::ArchiveUnsound, archivePath, LoadMsg(IDS_ARCHIVE_UNREADABLE));
 
     log.push_back(FormatMsg(LoadMsg(IDS_PICK_LOG_FOLDER), {saved.source, base, std::to_string(extracted.extracted)}));
     for (const std::string& name : extracted.replaced)
@@ -281,15 +283,16 @@ RunResult RestorePicked(const PickedRestoreRequest& request, const RunEvents& ev
                 if (PickMayReach(pick, source)) return true;
             return false;
         },
-        [&](const std::string& savedPath) { return restorer.Picked(savedPath); });
+        [&](const std::string& savedPath) { return restorer.Picked(savedPath); }, request.password);
     for (const ArchiveReading& archive : contents.archives)
         if (!archive.read) result.Add(Kind::ArchiveUnsound, archive.path, archive.fault);
+    // One plan per folder and archive: a set of only what changed reads a folder from several.
     std::vector<FolderPlan> plans;
-    std::vector<std::size_t> planOfFolder(set.folders.size(), SetContents::kNone);
+    std::map<std::pair<std::size_t, std::size_t>, std::size_t> planOf;
     for (const SavedFile& file : contents.files) {
-        std::size_t& at = planOfFolder[file.folder];
-        if (at == SetContents::kNone) {
-            at = plans.size();
+        auto [found, made] = planOf.emplace(std::make_pair(file.folder, file.archive), plans.size());
+        const std::size_t at = found->second;
+        if (made) {
             plans.push_back({&set.folders[file.folder], &contents.archives[file.archive], {}, 0});
         }
         plans[at].entries.insert(contents.archives[file.archive].directory.entries[file.entry].name);

@@ -101,6 +101,8 @@ struct RunResult {
     double seconds = 0;  // wall time of the run
     double verifySeconds = 0;  // of which spent reading back what was written
     std::vector<ItemReport> items;  // every line reached, in list order (folders, then keys)
+    // A backup: what kind of set it made and why, in the user's words (a line of its log).
+    std::string setKind;
     std::string indexPath;          // the set's index file, once written
     std::string logPath;            // the set's log, once written
     // Old sets removed by the retention rules after the set was written.

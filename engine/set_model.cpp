@@ -2,12 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <map>
+
 #include "base/backup_names.h"
+#include "base/case_folding.h"
 #include "base/file_io.h"
 #include "base/path_text.h"
 #include "base/restore_pick.h"
 #include "base/set_members.h"
+#include "engine/chain_msg.h"
 #include "engine/engine_msg.h"
+#include "engine/set_chain.h"
 #include "engine/path_checks.h"
 #include "engine/set_checks.h"
 #include "win/long_path.h"
@@ -44,6 +50,8 @@ SetSummary SummaryFrom(const std::string& indexPath, const SetIndex& index) {
     summary.name = index.name;
     summary.date = index.date;
     if (!summary.name.empty() && !summary.date.empty()) summary.line = summary.name + " " + summary.date;
+    summary.kind = index.kind;
+    summary.base = index.base;
     return summary;
 }
 
@@ -98,8 +106,83 @@ ArchiveReading ReadArchive(const std::string& archivePath) {
     return reading;
 }
 
+namespace {
+
+// The files of a set of only what changed, from its file list through its chain.
+SetContents ReadChainContents(const Set& set, const std::function<bool(const std::string& savedFolder)>& wanted,
+                              const std::function<bool(const std::string& savedPath)>& accept, std::string_view password) {
+    SetContents contents;
+    contents.archiveOfFolder.assign(set.folders.size(), SetContents::kNone);
+    auto fail = [&](const std::string& path, const std::string& fault) {
+        contents.files.clear();
+        contents.archives.clear();
+        ArchiveReading reading;
+        reading.path = path;
+        reading.fault = fault;
+        contents.archives.push_back(std::move(reading));
+        return std::move(contents);
+    };
+    Chain chain = OpenChain(set.summary.indexPath, true);
+    for (Set& held : chain.sets) contents.holds.push_back(std::move(held.hold));
+    if (!chain.sound) return fail(set.summary.indexPath, chain.fault);
+    std::string fault;
+    std::optional<FileList> list = ReadSetFileList(set.summary.indexPath, password, fault);
+    if (!list) return fail(FileListPathOf(set.summary.indexPath), fault);
+    std::map<std::string, std::size_t> opened;  // archive path folded -> index into archives
+    std::vector<std::map<std::string, std::size_t>> entryOf;  // per archive: entry name folded -> entry
+    for (std::size_t f = 0; f < set.folders.size(); ++f) {
+        const SetFolder& folder = set.folders[f];
+        if (folder.source.empty() || (wanted && !wanted(folder.source))) continue;
+        const FolderList* listed = nullptr;
+        for (const FolderList& candidate : list->folders)
+            if (CaseFolded(candidate.identifier) == CaseFolded(folder.identifier)) listed = &candidate;
+        if (!listed) continue;  // nothing of it was saved
+        for (const ListedFile& saved : listed->files) {
+            SavedFile file;
+            file.savedPath = SavedPathOf(folder.source, saved.path);
+            if (accept && !accept(file.savedPath)) continue;
+            const std::string archivePath = HolderArchivePath(chain, saved.holder);
+            if (archivePath.empty())
+                return fail(FileListPathOf(set.summary.indexPath), FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {saved.holder}));
+            const std::string key = CaseFolded(archivePath);
+            auto at = opened.find(key);
+            if (at == opened.end()) {
+                at = opened.emplace(key, contents.archives.size()).first;
+                contents.archives.push_back(ReadArchive(archivePath));
+                entryOf.emplace_back();
+                const zip::Directory& directory = contents.archives.back().directory;
+                for (std::size_t e = 0; e < directory.entries.size(); ++e)
+                    entryOf.back().emplace(CaseFolded(directory.entries[e].name), e);
+            }
+            if (!contents.archives[at->second].read) continue;  // its files are lost with it: the archive is named
+            auto entry = entryOf[at->second].find(CaseFolded(saved.path));
+            if (entry == entryOf[at->second].end()) {
+                ArchiveReading& reading = contents.archives[at->second];
+                reading.read = false;
+                reading.fault = FormatMsg(LoadMsg(IDS_CHAIN_ENTRY_MISSING), {archivePath, saved.path});
+                continue;
+            }
+            if (contents.archiveOfFolder[f] == SetContents::kNone) contents.archiveOfFolder[f] = at->second;
+            file.folder = f;
+            file.archive = at->second;
+            file.entry = entry->second;
+            file.size = saved.state.size;
+            file.modified = contents.archives[at->second].directory.entries[entry->second].modified;
+            contents.files.push_back(std::move(file));
+        }
+    }
+    // Files of an archive found unreadable or lacking an entry are dropped with it.
+    contents.files.erase(std::remove_if(contents.files.begin(), contents.files.end(),
+                                        [&](const SavedFile& file) { return !contents.archives[file.archive].read; }),
+                         contents.files.end());
+    return contents;
+}
+
+}  // namespace
+
 SetContents ReadContents(const Set& set, const std::function<bool(const std::string& savedFolder)>& wanted,
-                         const std::function<bool(const std::string& savedPath)>& accept) {
+                         const std::function<bool(const std::string& savedPath)>& accept, std::string_view password) {
+    if (set.summary.kind == SetIndex::Kind::Incremental) return ReadChainContents(set, wanted, accept, password);
     SetContents contents;
     contents.archiveOfFolder.assign(set.folders.size(), SetContents::kNone);
     for (std::size_t f = 0; f < set.folders.size(); ++f) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/set_index.h"
@@ -36,6 +37,8 @@ struct SetSummary {
     std::string name;    // General Name
     std::string date;    // General Date, display text only
     std::string line;    // name, a blank, date: one line of a list of sets
+    SetIndex::Kind kind = SetIndex::Kind::Whole;
+    std::string base;    // a set of only what changed: the stem of the set it was made on
 };
 
 // A saved folder of a set and the archive that holds it.
@@ -108,6 +111,7 @@ struct SetContents {
     std::vector<ArchiveReading> archives;
     std::vector<std::size_t> archiveOfFolder;  // per Set::folders: index into archives, or kNone
     std::vector<SavedFile> files;              // in index order, archive order within a folder
+    std::vector<UniqueFile> holds;             // the indexes of the sets read from, held open
     static constexpr std::size_t kNone = ~std::size_t{0};
 };
 
@@ -115,8 +119,13 @@ struct SetContents {
 // by `accept` (by saved path; empty: every file). Only the archives of wanted folders are opened,
 // and of them only their central directory is read. Folder entries and empty names are left out.
 // An archive that cannot be read is in `archives` with its fault, and gives no file.
+// A set of only what changed is read through its file list: its files are those present when
+// it was made, each from the archive of the set of its chain that holds its data; a damaged
+// list or chain gives no file and one unreadable "archive" that names the fault. `password`
+// opens the file list of an encrypted set.
 SetContents ReadContents(const Set& set, const std::function<bool(const std::string& savedFolder)>& wanted,
-                         const std::function<bool(const std::string& savedPath)>& accept);
+                         const std::function<bool(const std::string& savedPath)>& accept,
+                         std::string_view password = {});
 
 // The member files of a set in its folder, by the one naming rule of base/set_members.h: the
 // index, the log, every "<stem><digits>.zip" and "<stem><digits>.reg" that no longer stem of

@@ -10,6 +10,7 @@
 #include "base/path_text.h"
 #include "engine/backup_log.h"
 #include "engine/engine_msg.h"
+#include "engine/set_chain.h"
 #include "engine/set_checks.h"
 #include "engine/set_model.h"
 #include "win/string_table.h"
@@ -37,6 +38,42 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events, std::
     }
     // The log, when the set has one, says how many files went into each archive.
     const std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
+
+    // A set with a file list: the list must read back whole.
+    if (set.summary.kind != SetIndex::Kind::Whole) {
+        std::string fault;
+        if (!ReadSetFileList(indexPath, password, fault)) result.Add(Problem::Kind::FileUnsound, FileListPathOf(indexPath), fault);
+    }
+    if (set.summary.kind == SetIndex::Kind::Incremental) {
+        // Every set of its chain that it reads from: each archive that holds a file of its state.
+        const Chain chain = OpenChain(indexPath, true);
+        if (!chain.sound) {
+            result.Add(Problem::Kind::FileUnsound, indexPath, chain.fault);
+            return finish();
+        }
+        const SetContents contents = ReadContents(set, {}, {}, password);
+        events.Total(0, int(contents.archives.size() + set.keys.size()));
+        int done = 0;
+        for (const ArchiveReading& reading : contents.archives) {
+            if (events.Cancelled()) return finish();
+            if (!reading.read) {
+                result.Add(Problem::Kind::FileUnsound, reading.path, reading.fault);
+            } else {
+                events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {reading.path}));
+                FileCheck check = CheckArchiveFile(reading.path, std::nullopt, events, password);
+                if (check.cancelled) return finish();
+                if (!check.sound) result.Add(Problem::Kind::FileUnsound, reading.path, check.why);
+            }
+            events.Total(++done, 0);
+        }
+        for (const SetKey& key : set.keys) {
+            if (events.Cancelled()) return finish();
+            FileCheck check = CheckExportFile(key.exportPath, key.keyPath, password);
+            if (!check.sound) result.Add(Problem::Kind::FileUnsound, key.exportPath, check.why);
+            events.Total(++done, 0);
+        }
+        return finish();
+    }
 
     const int total = int(set.folders.size() + set.keys.size());
     events.Total(0, total);

@@ -1,10 +1,13 @@
 #include "shell/backup_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/backup_sets.h"
+#include "engine/chain_msg.h"
 #include "engine/path_checks.h"
 #include "engine/recycle_bin.h"
+#include "engine/set_chain.h"
 #include "shell/main_msg.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
@@ -23,7 +26,8 @@ void ListBackups(HWND listBox, const std::string& folderText, bool silent) {
     SendMessageW(listBox, LB_RESETCONTENT, 0, 0);
     found.clear();
     for (const BackupSet& set : sets) {
-        SendMessageW(listBox, LB_ADDSTRING, 0, LPARAM(Widen(set.line).c_str()));
+        const UINT kind = set.kind == SetIndex::Kind::Incremental ? IDS_SET_KIND_INCREMENTAL : IDS_SET_KIND_FULL;
+        SendMessageW(listBox, LB_ADDSTRING, 0, LPARAM(Widen(set.line + "  (" + LoadMsg(kind) + ")").c_str()));
         found.push_back(set.indexPath.substr(folder.size()));
     }
     if (found.empty() && !silent) ShowMessage(MsgKind::Information, LoadMsg(IDS_NO_BACKUP_FOUND));
@@ -50,9 +54,23 @@ std::string DeleteQuestion(const std::string& path, UINT plain, UINT forGood) {
 bool DeleteBackup(int position, const std::string& folder, bool confirm) {
     std::string indexPath = IndexPathAt(position, folder);
     if (indexPath.empty()) return false;
-    if (confirm && !Confirm(DeleteQuestion(indexPath, IDS_CONFIRM_DELETE_BACKUP, IDS_CONFIRM_DELETE_BACKUP_FOR_GOOD)))
-        return false;
-    return DeleteBackupSet(indexPath, UseRecycleBin() && HasRecycleBin(indexPath));
+    // The sets made on this one go with it, or nothing goes: a chain is never left without its base.
+    std::vector<BackupSet> sets;
+    FindBackupSets(WithTrailingSeparator(folder), sets);
+    const std::vector<SetSummary> dependants = DependantsOf(SummaryOf(indexPath), sets);
+    if (confirm) {
+        const std::string count = std::to_string(dependants.size());
+        if (!dependants.empty() ? !Confirm(FormatMsg(LoadMsg(IDS_CONFIRM_DELETE_WITH_DEPENDANTS), {count, count}))
+                                : !Confirm(DeleteQuestion(indexPath, IDS_CONFIRM_DELETE_BACKUP, IDS_CONFIRM_DELETE_BACKUP_FOR_GOOD)))
+            return false;
+    }
+    const bool toBin = UseRecycleBin() && HasRecycleBin(indexPath);
+    // The newest first: should one of them stay, no set is left without the base it is made on.
+    std::vector<SetSummary> order = dependants;
+    std::sort(order.begin(), order.end(), [](const SetSummary& a, const SetSummary& b) { return a.number > b.number; });
+    for (const SetSummary& dependant : order)
+        if (!DeleteBackupSet(dependant.indexPath, toBin)) return true;
+    return DeleteBackupSet(indexPath, toBin);
 }
 
 bool DeleteAllBackups(const std::string& folder) {

@@ -4,7 +4,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "engine/set_model.h"
+
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace bv {
@@ -46,6 +49,22 @@ BrowsePart ArchivePart(const SavedFolderFile& folder, int rank) {
     return part;
 }
 
+// A saved folder of a set of only what changed: its files as the set's list gives them, each
+// from the archive of the chain that holds it.
+BrowsePart ChainPart(const SavedFolderFile& folder, const SetContents& contents, std::size_t rank) {
+    BrowsePart part;
+    part.archive = int(rank);
+    const int root = part.tree.AddRoot(folder.source);
+    for (const SavedFile& file : contents.files) {
+        if (file.folder != rank) continue;
+        const zip::DirectoryEntry& entry = contents.archives[file.archive].directory.entries[file.entry];
+        part.tree.AddEntry(root, entry.name, entry.size, entry.modified);
+    }
+    for (const ArchiveReading& archive : contents.archives) part.unreadable = part.unreadable || !archive.read;
+    part.tree.DoneBuilding();
+    return part;
+}
+
 // A saved folder whose directory could not be read (or held): its root alone.
 BrowsePart UnreadablePart(const SavedFolderFile& folder, int rank) {
     BrowsePart part;
@@ -56,7 +75,7 @@ BrowsePart UnreadablePart(const SavedFolderFile& folder, int rank) {
     return part;
 }
 
-void Read(BrowseReading& reading, const std::string& indexPath) {
+void Read(BrowseReading& reading, const std::string& indexPath, const std::string& password) {
     std::vector<SavedFolderFile> folders;
     bool indexHanded = false;
     std::size_t next = 0;  // the saved folder to hand next
@@ -70,9 +89,12 @@ void Read(BrowseReading& reading, const std::string& indexPath) {
         index.last = folders.empty();
         indexHanded = true;
         if (!Hand(reading, std::move(index))) return;
+        const Set set = OpenSet(indexPath, false);
+        std::optional<SetContents> chain;
+        if (set.summary.kind == SetIndex::Kind::Incremental) chain = ReadContents(set, {}, {}, password);
         for (; next < folders.size(); ++next) {
             if (Stopped(reading)) return;
-            BrowsePart part = ArchivePart(folders[next], int(next));
+            BrowsePart part = chain ? ChainPart(folders[next], *chain, next) : ArchivePart(folders[next], int(next));
             part.last = next + 1 == folders.size();
             if (!Hand(reading, std::move(part))) return;
         }
@@ -97,15 +119,16 @@ void Read(BrowseReading& reading, const std::string& indexPath) {
 
 }  // namespace
 
-std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, HWND window, UINT message) {
+std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, HWND window, UINT message,
+                                                  const std::string& password) {
     auto reading = std::make_shared<BrowseReading>();
     reading->window = window;
     reading->message = message;
     // Never joined: a window that closes does not wait for the directory being read.
-    std::thread([reading, indexPath] {
+    std::thread([reading, indexPath, password] {
         // The shell's icon look-up wants COM on the thread that asks.
         const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        Read(*reading, indexPath);
+        Read(*reading, indexPath, password);
         if (SUCCEEDED(com)) CoUninitialize();
     }).detach();
     return reading;

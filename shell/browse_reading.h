@@ -31,7 +31,9 @@ struct BrowsePart {
 struct BrowseReading;
 
 // Starts reading the set of `indexPath`. `window` is posted `message` whenever parts wait.
-std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, HWND window, UINT message);
+// `password`: an encrypted set's, for the file list of a set of only what changed.
+std::shared_ptr<BrowseReading> StartBrowseReading(const std::string& indexPath, HWND window, UINT message,
+                                                  const std::string& password = {});
 
 // The parts read since the last call, in order. On the window's thread.
 std::vector<BrowsePart> TakeBrowseParts(BrowseReading& reading);

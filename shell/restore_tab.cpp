@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "base/elapsed_time.h"
+#include "engine/backup_sets.h"
 #include "engine/backup_log.h"
 #include "engine/backup_restore.h"
 #include "engine/restore_picked.h"
@@ -107,12 +108,15 @@ private:
         return false;
     }
 
+    // The set's name and date, as its index gives them (the list adds the set's kind).
     std::string LineAt(int selected) const {
+        const std::string line = BackupLineOf(IndexPathAt(selected, Folder()));
+        if (!line.empty()) return line;
         int length = int(SendMessageW(List(), LB_GETTEXTLEN, selected, 0));
-        std::wstring line(size_t(length > 0 ? length : 0) + 1, L'\0');
-        SendMessageW(List(), LB_GETTEXT, selected, LPARAM(line.data()));
-        line.resize(wcslen(line.c_str()));
-        return Narrow(line);
+        std::wstring text(size_t(length > 0 ? length : 0) + 1, L'\0');
+        SendMessageW(List(), LB_GETTEXT, selected, LPARAM(text.data()));
+        text.resize(wcslen(text.c_str()));
+        return Narrow(text);
     }
 
     // The browse window of the selected set; what the user ticked and confirmed is restored on

@@ -221,6 +221,11 @@ struct DirCloser {
 };
 
 // Returns false when the visitor stopped the walk.
+// A time as Windows gives it: 100 ns since 1601, UTC.
+std::int64_t FileTimeOf(const timespec& t) {
+    return (static_cast<std::int64_t>(t.tv_sec) + 11644473600LL) * 10000000LL + t.tv_nsec / 100;
+}
+
 bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
                 const FolderFilter& enter, bool& rootListed, bool isRoot) {
     int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -260,6 +265,8 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
             item.kind = WalkKind::File;
             item.size = static_cast<std::uint64_t>(st.st_size);
             item.modified = static_cast<std::int64_t>(st.st_mtime);
+            item.writeTime = FileTimeOf(st.st_mtim);
+            item.changeTime = FileTimeOf(st.st_ctim);
         } else {
             item.kind = WalkKind::Other;
         }

@@ -5,10 +5,12 @@
 #include "tree_walk.h"
 #include "win/long_path.h"
 #include "win/text.h"
+#include "win/unique_handle.h"
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace bv::zip {
 
@@ -237,21 +239,24 @@ std::string LastErrorText() { return ErrorText(GetLastError()); }
 
 namespace {
 
-struct FindCloser {
-    HANDLE h;
-    ~FindCloser() {
-        if (h != INVALID_HANDLE_VALUE) FindClose(h);
-    }
-};
 
+std::int64_t FileTimeValue(LARGE_INTEGER t) { return t.QuadPart; }
+
+std::int64_t UnixTimeOf(LARGE_INTEGER t) {
+    FILETIME ft;
+    ft.dwLowDateTime = t.LowPart;
+    ft.dwHighDateTime = static_cast<DWORD>(t.HighPart);
+    return UnixTimeOf(ft);
+}
+
+// The folder is listed through its handle, a buffer of entries at a time: each entry carries
+// the change time beside the write time, so a changed file is known without opening it.
 bool WalkFolder(const std::string& folder, const std::string& relative, const WalkVisitor& visitor,
                 const FolderFilter& enter, bool& rootListed, bool isRoot) {
-    WIN32_FIND_DATAW data;
-    std::wstring pattern = LongPathForm(folder) + L"\\*";
-    FindCloser find{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH)};
-    if (find.h == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // nothing inside
+    UniqueFile handle(CreateFileW(LongPathForm(folder).c_str(), FILE_LIST_DIRECTORY,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    auto cannotList = [&] {
         if (isRoot) {
             rootListed = false;
             return true;
@@ -261,36 +266,64 @@ bool WalkFolder(const std::string& folder, const std::string& relative, const Wa
         item.path = folder;
         item.relative = relative;
         return visitor(item);
-    }
-    do {
-        const wchar_t* name = data.cFileName;
-        if ((name[0] == L'.' && name[1] == 0) || (name[0] == L'.' && name[1] == L'.' && name[2] == 0)) continue;
-        std::string narrow = Narrow(name);
-        WalkItem item;
-        item.path = JoinPath(folder, narrow);
-        item.relative = relative.empty() ? narrow : relative + "/" + narrow;
-        item.attributes = data.dwFileAttributes & 0x27;
-        bool isFolder = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-        bool isReparse = data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-        if (isFolder && isReparse) {  // junction, folder link, mount point: never entered
-            item.kind = WalkKind::Link;
-            item.linkToFolder = true;
-        } else if (isFolder) {
-            item.kind = WalkKind::FolderEnd;
-            if (enter && !enter(item)) continue;
-            if (!WalkFolder(item.path, item.relative, visitor, enter, rootListed, false)) return false;
-        } else if (isReparse && IsLinkTag(data.dwReserved0)) {
-            item.kind = WalkKind::Link;
-        } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
-            item.kind = WalkKind::Other;
-        } else {
-            item.kind = WalkKind::File;
-            item.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-            item.modified = UnixTimeOf(data.ftLastWriteTime);
+    };
+    if (!handle) return cannotList();
+    alignas(8) static thread_local unsigned char buffer[64 * 1024];
+    bool first = true;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle.get(), first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo,
+                                          buffer, sizeof buffer)) {
+            if (GetLastError() == ERROR_NO_MORE_FILES) return true;
+            return first ? cannotList() : true;
         }
-        if (!visitor(item)) return false;
-    } while (FindNextFileW(find.h, &data));
-    return true;
+        first = false;
+        // The entries of this buffer are taken out before anything below is listed: the walk
+        // into a sub-folder reuses the buffer.
+        std::vector<WalkItem> items;
+        std::vector<bool> entered;
+        for (const unsigned char* at = buffer;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..") {
+                std::string narrow = Narrow(name);
+                WalkItem item;
+                item.path = JoinPath(folder, narrow);
+                item.relative = relative.empty() ? narrow : relative + "/" + narrow;
+                const DWORD attributes = info->FileAttributes;
+                item.attributes = attributes & 0x27;
+                const bool isFolder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+                const bool isReparse = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
+                // For a reparse point the listing gives its tag where the extended attributes' size stands.
+                const DWORD tag = isReparse ? info->EaSize : 0;
+                if (isFolder && isReparse) {  // junction, folder link, mount point: never entered
+                    item.kind = WalkKind::Link;
+                    item.linkToFolder = true;
+                } else if (isFolder) {
+                    item.kind = WalkKind::FolderEnd;
+                } else if (isReparse && IsLinkTag(tag)) {
+                    item.kind = WalkKind::Link;
+                } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+                    item.kind = WalkKind::Other;
+                } else {
+                    item.kind = WalkKind::File;
+                    item.size = static_cast<std::uint64_t>(info->EndOfFile.QuadPart);
+                    item.modified = UnixTimeOf(info->LastWriteTime);
+                    item.writeTime = FileTimeValue(info->LastWriteTime);
+                    item.changeTime = FileTimeValue(info->ChangeTime);
+                }
+                items.push_back(std::move(item));
+            }
+            if (!info->NextEntryOffset) break;
+            at += info->NextEntryOffset;
+        }
+        for (WalkItem& item : items) {
+            if (item.kind == WalkKind::FolderEnd) {
+                if (enter && !enter(item)) continue;
+                if (!WalkFolder(item.path, item.relative, visitor, enter, rootListed, false)) return false;
+            }
+            if (!visitor(item)) return false;
+        }
+    }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct WalkItem {
     std::string relative;   // path below the root, '/' between levels
     std::uint64_t size = 0;        // files only
     std::int64_t modified = 0;     // seconds since 1970 UTC, files only
+    std::int64_t writeTime = 0;    // files only: last write, Windows file time (100 ns since 1601)
+    std::int64_t changeTime = 0;   // files only: last change of data or attributes, same unit
     std::uint32_t attributes = 0;  // DOS attribute bits (Windows), 0 elsewhere
     bool linkToFolder = false;     // Link: the link stands where a folder would be
 };
@@ -36,6 +38,7 @@ using WalkVisitor = std::function<bool(const WalkItem&)>;
 using FolderFilter = std::function<bool(const WalkItem&)>;
 
 // Visits the tree below `root` in depth-first order, folders reported after their content.
+// Every file's size and times come from the folder's listing: no file is opened.
 // Returns false if the root cannot be listed or the visitor stopped the walk.
 bool ForEachFile(const std::string& root, const WalkVisitor& visitor);
 bool ForEachFile(const std::string& root, const WalkVisitor& visitor, const FolderFilter& enter);

@@ -39,6 +39,14 @@ struct AddResult {
     // they are not in the archive. Paths relative to the folder, '/' between levels.
     std::vector<std::string> leftOut;
     std::string error;       // what went wrong when !ok (for a log; not a user message)
+    // The entries written, in archive order, with the CRC of each file's data (kept here also
+    // when the archive's AES format leaves it out of the headers).
+    struct Entry {
+        std::string name;
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+    };
+    std::vector<Entry> entries;
 };
 
 // Archives every file below `folder` (hidden and system files included; folders are not

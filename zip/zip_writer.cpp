@@ -645,6 +645,8 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
     if (job) {
         result.leftOut = std::move(job->leftOut);
         result.filesAdded = static_cast<int>(job->records.size());
+        result.entries.reserve(job->records.size());
+        for (const CentralRecord& record : job->records) result.entries.push_back({record.name, record.crc, record.size});
         if (result.error.empty()) result.error = job->error;
     }
     if (!failure.empty() && result.error.empty()) result.error = failure;
@@ -652,6 +654,7 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
     result.ok = !result.cancelled && result.error.empty() && result.filesAdded > 0;
     if (!result.ok) {
         result.filesAdded = 0;
+        result.entries.clear();
         if (result.error.empty() && !result.cancelled) result.error = "no file to archive";
         job.reset();  // closes the archive before it is removed
         if (created) RemoveFile(archivePath);

@@ -14,6 +14,8 @@ TEST(SetMembers, TheKindOfEachName) {
         {"Sauv-1700000000.ini", SetMemberKind::Index},
         {"sauv-1700000000.INI", SetMemberKind::Index},
         {"Sauv-1700000000.log", SetMemberKind::Log},
+        {"Sauv-1700000000.lst", SetMemberKind::FileList},
+        {"SAUV-1700000000.LST.part", SetMemberKind::Leftover},
         {"Sauv-17000000000.zip", SetMemberKind::Archive},
         {"Sauv-170000000012.ZIP", SetMemberKind::Archive},
         {"Sauv-17000000003.reg", SetMemberKind::Export},

@@ -118,7 +118,7 @@ class RestoreTest(unittest.TestCase):
             app.ctl(box_id).set_check(on)
         found = app.ctl("IDC_lbSaveFound")
         found.select(line)
-        text = found.items()[found.selected()[0]]
+        text = e2e.set_line(found.items()[found.selected()[0]])
         app.ctl("IDC_btRestoreSave").click()
         question = f"Êtes-vous sûrs de vouloir restaurer cette sauvegarde: {text}?"
         if emptied:
@@ -324,7 +324,7 @@ class RestoreTest(unittest.TestCase):
         options = (True, False, False, True)
         for box_id, on in zip(OPTION_BOXES, options):
             app.ctl(box_id).set_check(on)
-        self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Gardée 01/02/2026 10:00:00"])
+        self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Gardée 01/02/2026 10:00:00  (complète)"])
         self.assertEqual(app.close(), 0)
         with open(app.settings_file, "rb") as f:
             settings = f.read().decode("cp1252")
@@ -333,7 +333,7 @@ class RestoreTest(unittest.TestCase):
 
         def check_state(app, options, recycle):
             self.assertEqual(app.ctl("IDC_PageControl").tabs()["current"], 1)
-            self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Gardée 01/02/2026 10:00:00"])
+            self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Gardée 01/02/2026 10:00:00  (complète)"])
             self.assertTrue(app.no_message_box(wait=1.0), "the listing at start is silent")
             self.assertEqual(app.ctl("IDC_lbDirForSave").items(), [e2e.windows_path(folder)])
             self.assertEqual(app.ctl("IDC_lbKeyForSave").items(), [key])
@@ -419,7 +419,7 @@ class RestoreTest(unittest.TestCase):
         app = self.start()
         app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(sets))
         app.ctl("IDC_PageControl").select_tab(1)
-        self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Longue 02/03/2026 11:00:00"])
+        self.assertEqual(app.ctl("IDC_lbSaveFound").items(), ["Longue 02/03/2026 11:00:00  (complète)"])
         self.assertTrue(app.no_message_box())
 
         # No: the restore goes on, the button stays usable; Yes during a key import: it stops there.

@@ -281,7 +281,7 @@ class PickedRestoreTest(unittest.TestCase):
         app.ctl("IDC_PageControl").select_tab(2)
         app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(dest))
         app.ctl("IDC_PageControl").select_tab(1)
-        line_text = app.ctl("IDC_lbSaveFound").items()[0]
+        line_text = e2e.set_line(app.ctl("IDC_lbSaveFound").items()[0])
         self.session.screenshot("restore-tab")
 
         # The tree: the saved folder, folders first, then files, by name as Explorer sorts them;

@@ -83,7 +83,7 @@ class RestoreSafetyTest(unittest.TestCase):
         app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(backups))
         app.ctl("IDC_PageControl").select_tab(1)
         found = app.ctl("IDC_lbSaveFound")
-        self.assertEqual(sorted(found.items()), ["Autre 03/03/2026 11:00:00", "Documents 03/03/2026 10:00:00"])
+        self.assertEqual(sorted(map(e2e.set_line, found.items())), ["Autre 03/03/2026 11:00:00", "Documents 03/03/2026 10:00:00"])
         for box_id, on in zip(OPTION_BOXES, (True, True, True, True)):
             app.ctl(box_id).set_check(on)
         found.select("Documents 03/03/2026 10:00:00")

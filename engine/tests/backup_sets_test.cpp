@@ -110,10 +110,10 @@ TEST(ListBackups, ShowsEveryIndexFileAndNothingElse) {
     std::set<std::pair<std::string, std::string>> shown;
     for (size_t i = 0; i < lines.size(); ++i) shown.insert({files[i], lines[i]});
     const std::set<std::pair<std::string, std::string>> expected = {
-        {"A-1.ini", "Alpha 14/12/2008 13:40:05"},
-        {"b-2.ini", "Beta 01/01/2009"},
-        {"g-7.INI", "Gamma 2009"},
-        {"h-8.ini", "\xC3\x89t\xC3\xA9 2009"},
+        {"A-1.ini", "Alpha 14/12/2008 13:40:05  (compl\xC3\xA8te)"},
+        {"b-2.ini", "Beta 01/01/2009  (compl\xC3\xA8te)"},
+        {"g-7.INI", "Gamma 2009  (compl\xC3\xA8te)"},
+        {"h-8.ini", "\xC3\x89t\xC3\xA9 2009  (compl\xC3\xA8te)"},
     };
     EXPECT_EQ(shown, expected);
 }

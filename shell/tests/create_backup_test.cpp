@@ -166,12 +166,12 @@ TEST_F(CreateBackupTest, MakesArchivesExportsTheLogAndTheIndexAndSaysWhatWasLeft
     EXPECT_TRUE(result.items[3].saved);
 
     std::vector<std::string> files = FilesIn(Dest());
-    ASSERT_EQ(files.size(), 4u) << ::testing::PrintToString(files);
+    ASSERT_EQ(files.size(), 5u) << ::testing::PrintToString(files);
     std::string ini = FileEndingWith(files, ".ini");
     ASSERT_FALSE(ini.empty());
     std::string stem = ini.substr(0, ini.size() - 4);
     EXPECT_EQ(stem.rfind("Test-", 0), 0u);
-    EXPECT_EQ(files, (std::vector<std::string>{stem + ".ini", stem + ".log", stem + "1.reg", stem + "1.zip"}));
+    EXPECT_EQ(files, (std::vector<std::string>{stem + ".ini", stem + ".log", stem + ".lst", stem + "1.reg", stem + "1.zip"}));
     EXPECT_EQ(result.indexPath, Dest() + stem + ".ini");
     EXPECT_EQ(result.logPath, Dest() + stem + ".log");
 
@@ -260,7 +260,7 @@ TEST_F(CreateBackupTest, FilesKeepTemporaryNamesUntilTheIndexIsDue) {
     // At "Finalisation": the archive and the export, both under their temporary names, and the
     // marker of the working run; no index yet.
     EXPECT_EQ(seen, (std::vector<std::string>{stem + ".part", stem + "0.reg.part", stem + "0.zip.part"}));
-    EXPECT_EQ(FilesIn(Dest()), (std::vector<std::string>{stem + ".ini", stem + ".log", stem + "0.reg", stem + "0.zip"}));
+    EXPECT_EQ(FilesIn(Dest()), (std::vector<std::string>{stem + ".ini", stem + ".log", stem + ".lst", stem + "0.reg", stem + "0.zip"}));
 }
 
 // A killed run leaves its journal: what it names goes at the next run, with the journal; the
@@ -341,7 +341,7 @@ TEST_F(CreateBackupTest, TwoRunsOfTheSameNameAtOnceMakeTwoSets) {
     ASSERT_EQ(results[1].outcome, RunOutcome::Done);
     EXPECT_NE(results[0].indexPath, results[1].indexPath);
     for (const auto& result : results) EXPECT_EQ(bv::VerifySet(result.indexPath, quiet).outcome, RunOutcome::Done);
-    EXPECT_EQ(FilesIn(Dest()).size(), 6u);
+    EXPECT_EQ(FilesIn(Dest()).size(), 8u);  // per set: index, log, file list, archive
 }
 
 // Files of the user that only look like what a run writes are the user's: a name alone never

@@ -143,7 +143,7 @@ TEST_F(RestoreTab, ShowingTheTabListsTheSetsSilently) {
     form->SetText(IDC_eDirWhereSave, sets.path());
     BoxAnswerer boxes(IDOK);
     form->SetActivePageIndex(1);
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Un 14/12/2008 13:40:01"});
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Un 14/12/2008 13:40:01  (complète)"});
     // Typing another folder lists nothing by itself; a missing folder shown silently keeps the list.
     form->SetText(IDC_eDirWhereSave, sets.path() + "absent");
     form->SetActivePageIndex(0);
@@ -201,7 +201,7 @@ TEST_F(RestoreTab, DelDeletesTheSelectedSetAndCtrlDelAll) {
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].text, "Êtes-vous sûrs de vouloir effacer la sauvegarde sélectionnée?");
     }
-    EXPECT_EQ(Lines(), std::vector<std::string>{"Deux 14/12/2008 13:40:02"});
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Deux 14/12/2008 13:40:02  (complète)"});
     EXPECT_FALSE(Exists(sets.path() + "Un-1111111111.ini"));
     EXPECT_FALSE(Exists(sets.path() + "Un-11111111110.zip"));
     {

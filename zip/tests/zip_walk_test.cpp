@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #ifdef _WIN32
 #include <windows.h>
 #include <winioctl.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -51,6 +54,40 @@ TEST(ForEachFile, ReportsFilesAndFoldersAfterTheirContent) {
     EXPECT_LT(pos("D sub/empty"), pos("D sub"));
     EXPECT_LT(pos("F a.txt 5"), 4);
     EXPECT_FALSE(ForEachFile(scratch.utf8("absent"), [](const WalkItem&) { return true; }));
+}
+
+// A file's times as the listing gives them, without opening it.
+WalkItem ListedFile(const std::string& folder, const std::string& relative) {
+    WalkItem found;
+    ForEachFile(folder, [&](const WalkItem& item) {
+        if (item.kind == WalkKind::File && item.relative == relative) found = item;
+        return true;
+    });
+    return found;
+}
+
+TEST(ForEachFile, GivesTheWriteAndChangeTimesOfEachFile) {
+    ScratchFolder scratch;
+    WriteFile(scratch.path("root/a.txt"), "12345");
+    // Put the write time at a known moment: 2023-11-14 22:13:20 UTC.
+    const std::int64_t known = (1700000000LL + 11644473600LL) * 10000000LL;
+#ifdef _WIN32
+    {
+        HANDLE h = CreateFileW(scratch.path("root/a.txt").wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME ft{static_cast<DWORD>(known), static_cast<DWORD>(known >> 32)};
+        ASSERT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+        CloseHandle(h);
+    }
+#else
+    timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, scratch.utf8("root/a.txt").c_str(), times, 0), 0);
+#endif
+    const WalkItem before = ListedFile(scratch.utf8("root"), "a.txt");
+    EXPECT_EQ(before.writeTime, known);
+    EXPECT_EQ(before.modified, 1700000000);
+    EXPECT_GT(before.changeTime, known) << "the change time is the moment of the last change, not the write time";
 }
 
 TEST(ForEachFile, FolderFilterKeepsTheWalkOutOfAFolder) {
