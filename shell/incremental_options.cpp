@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "base/app_ini_storage.h"
 #include "base/backup_choices.h"
 #include "engine/create_backup.h"
 #include "shell/main_window.h"
@@ -10,10 +11,23 @@
 
 namespace bv {
 
+namespace {
+
+// The count of sets between full ones means something only for incremental sets.
+void ShowEnabled(const MainWindow& form) {
+    const bool on = form.Checked(IDC_cbIncremental);
+    for (int id : {IDC_lFullEvery, IDC_seFullEvery, IDC_seFullEverySpin, IDC_lFullEveryAfter}) EnableWindow(form.Item(id), on);
+}
+
+}  // namespace
+
 void RegisterIncrementalOptions(MainWindow& form) {
     form.SetChecked(IDC_cbIncremental, true);
     SendMessageW(form.Item(IDC_seFullEverySpin), UDM_SETRANGE32, 1, kMostFullEvery);
     SendMessageW(form.Item(IDC_seFullEverySpin), UDM_SETPOS32, 0, kDefaultFullEvery);
+    ShowEnabled(form);
+    form.OnCommand(IDC_cbIncremental, [&form](int code) { if (code == BN_CLICKED) ShowEnabled(form); });
+    form.restoreStored.push_back([&form](const AppIniStorage&) { ShowEnabled(form); });
 }
 
 bool IncrementalChoiceFromWindow(const MainWindow& form, BackupRequest& request, std::string& wrongCount) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Encryption through the window under Wine: the Options tab's groups (a screenshot), a backup
-with the password typed twice, a restore that asks for the password (a wrong one refused and
-asked again, the right one restoring), a check cancelled at the question, then the password
+with the password typed twice, then one asked for (twice), a restore that asks for the password (a wrong one refused and
+asked again, the right one restoring), a check and a browse cancelled at the question, then the password
 remembered: sealed in the settings file (never in clear), used by /backup without
 /passwordfile and by /verify, and a seal that does not open said with exit 2.
 """
@@ -20,6 +20,7 @@ FILE_MARK = b"FICHIER-DE-LA-FENETRE-CHIFFRE-9131"
 PASSWORD = "Fenêtre chiffrée 77"
 WRONG_LINE = "Mot de passe incorrect."
 IDC_ePasswordAsk = 2323
+IDC_ePasswordAskAgain = 2325
 IDC_lPasswordWrong = 2326
 
 
@@ -126,6 +127,36 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         with open(os.path.join(source, "lettre.txt"), "rb") as f:
             self.assertEqual(f.read(), text)
 
+        # Browse asks too; Cancel opens nothing.
+        app.ctl("IDC_btBrowseSave").click()
+        self.assertTrue(self.password_question(app).press("cancel"))
+        self.assertTrue(app.no_message_box(wait=1.0))
+
+        # A backup with nothing typed and nothing remembered asks for the password twice; two
+        # different ones are said and asked again.
+        app.ctl("IDC_PageControl").select_tab(0)
+        app.ctl("IDC_btMakeSave").click()
+        question = self.password_question(app)
+        self.assertIn("tapez deux fois le mot de passe", question.text)
+        dialog = question.window()
+        dialog.child(IDC_ePasswordAsk).set_text(PASSWORD)
+        dialog.child(IDC_ePasswordAskAgain).set_text(PASSWORD + "x")
+        self.assertFalse(question.press("ok"))
+        e2e.wait_until(lambda: dialog.child(IDC_lPasswordWrong).text == "Les deux mots de passe ne sont pas les mêmes.",
+                       what="the two passwords said to differ")
+        dialog.child(IDC_ePasswordAsk).set_text(PASSWORD)
+        dialog.child(IDC_ePasswordAskAgain).set_text(PASSWORD)
+        self.assertTrue(question.press("ok"))
+        box = app.wait_message_box(timeout=120)
+        self.assertEqual(box.caption, "Information", box.text)
+        box.press("ok")
+        app.wait_idle()
+        sets = sorted(f for f in os.listdir(dest) if f.endswith(".ini"))
+        self.assertEqual(len(sets), 2)
+        tested = subprocess.run(["7z", "t", "-p" + PASSWORD, os.path.join(dest, sets[-1][:-4] + "0.zip")],
+                                capture_output=True)
+        self.assertEqual(tested.returncode, 0, tested.stdout)
+
         # Remembered: sealed by Windows in the settings file, never in clear.
         app.ctl("IDC_PageControl").select_tab(2)
         app.ctl("IDC_ePassword").set_text(PASSWORD)
@@ -145,7 +176,7 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         code, out = self.session.run_program(exe, "/backup", "/quiet")
         self.assertEqual(code, 0, out)
         sets = sorted(f for f in os.listdir(dest) if f.endswith(".ini"))
-        self.assertEqual(len(sets), 2)
+        self.assertEqual(len(sets), 3)
         newest = os.path.join(dest, sets[-1])
         self.assertTrue(encrypted_only(newest[:-4] + "0.zip"))
         self.assertEqual(files_holding(dest, [FILE_MARK, PASSWORD.encode("utf-8")]), [])
@@ -161,7 +192,7 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         code, out = self.session.run_program(exe, "/backup", "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("ne peut pas être lu : il a été mémorisé par un autre utilisateur ou sur un autre ordinateur", out)
-        self.assertEqual(len([f for f in os.listdir(dest) if f.endswith(".ini")]), 2)
+        self.assertEqual(len([f for f in os.listdir(dest) if f.endswith(".ini")]), 3)
         code, out = self.session.run_program(exe, "/verify", e2e.windows_path(newest), "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("ne peut pas être lu", out)

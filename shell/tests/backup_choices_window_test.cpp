@@ -50,6 +50,7 @@ TEST(BackupChoicesWindow, AFirstStartMakesIncrementalSetsAnOlderFileFullOnes) {
     MainWindow* first = StartWith(fresh);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->Checked(IDC_cbIncremental));
+    EXPECT_TRUE(IsWindowEnabled(first->Item(IDC_seFullEvery)));
     EXPECT_EQ(first->Text(IDC_seFullEvery), "7");
     EXPECT_FALSE(first->Checked(IDC_cbEncrypt));
     EXPECT_FALSE(IsWindowEnabled(first->Item(IDC_ePassword)));
@@ -60,6 +61,7 @@ TEST(BackupChoicesWindow, AFirstStartMakesIncrementalSetsAnOlderFileFullOnes) {
     MainWindow* second = StartWith(older);
     ASSERT_NE(second, nullptr);
     EXPECT_FALSE(second->Checked(IDC_cbIncremental));
+    EXPECT_FALSE(IsWindowEnabled(second->Item(IDC_seFullEvery)));
     CloseWindow(second);
     EXPECT_EQ(ValueIn(FileBytes(older), "cbIncremental.Checked"), "FALSE");
 }
