@@ -3,7 +3,8 @@
 with the password typed twice, then one asked for (twice), a restore that asks for the password (a wrong one refused and
 asked again, the right one restoring), a check and a browse cancelled at the question, then the password
 remembered: sealed in the settings file (never in clear), used by /backup without
-/passwordfile and by /verify, and a seal that does not open said with exit 2.
+/passwordfile and by /verify and /restore, said when it is not a set's, and a seal that does not
+open said with exit 2.
 """
 
 import os
@@ -90,7 +91,7 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         self.assertEqual(len(sets), 1)
         index = os.path.join(dest, sets[0])
         self.assertTrue(encrypted_only(index[:-4] + "0.zip"))
-        self.assertEqual(files_holding(dest, [FILE_MARK]), [])
+        self.assertEqual(files_holding(dest, [FILE_MARK, PASSWORD.encode("utf-8"), PASSWORD.encode("utf-16-le")]), [])
 
         # The boxes emptied: the restore asks; a wrong password is said and asked again.
         app.ctl("IDC_PageControl").select_tab(2)
@@ -175,7 +176,7 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         # /backup without /passwordfile takes it; the set opens with it in 7-Zip; /verify takes it too.
         code, out = self.session.run_program(exe, "/backup", "/quiet")
         self.assertEqual(code, 0, out)
-        sets = sorted(f for f in os.listdir(dest) if f.endswith(".ini"))
+        sets = sorted(f for f in os.listdir(dest) if f.startswith("Fenetre-") and f.endswith(".ini"))
         self.assertEqual(len(sets), 3)
         newest = os.path.join(dest, sets[-1])
         self.assertTrue(encrypted_only(newest[:-4] + "0.zip"))
@@ -184,6 +185,22 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         self.assertEqual(tested.returncode, 0, tested.stdout)
         code, out = self.session.run_program(exe, "/verify", e2e.windows_path(newest), "/quiet")
         self.assertEqual(code, 0, out)
+        shutil.rmtree(source)
+        code, out = self.session.run_program(exe, "/restore", e2e.windows_path(newest), "/quiet")
+        self.assertEqual(code, 0, out)
+        with open(os.path.join(source, "lettre.txt"), "rb") as f:
+            self.assertEqual(f.read(), text)
+
+        # A set of another password: the remembered one does not fit, and that is said.
+        other = os.path.join(work, "autre.txt")
+        e2e.write_file(other, b"un autre mot de passe\r\n")
+        code, out = self.session.run_program(exe, "/backup", "/name", "Autre", "/passwordfile", e2e.windows_path(other),
+                                             "/quiet")
+        self.assertEqual(code, 0, out)
+        another = [f for f in os.listdir(dest) if f.startswith("Autre-") and f.endswith(".ini")][0]
+        code, out = self.session.run_program(exe, "/verify", e2e.windows_path(os.path.join(dest, another)), "/quiet")
+        self.assertEqual(code, 2, out)
+        self.assertIn("Le mot de passe mémorisé n'est pas celui de cette sauvegarde", out)
 
         # A seal that does not open (another user, another machine; here a changed byte of its
         # data): said, exit 2, nothing made or read.
@@ -192,7 +209,7 @@ class EncryptionWindowTest(e2e.CommandLineCase):
         code, out = self.session.run_program(exe, "/backup", "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("ne peut pas être lu : il a été mémorisé par un autre utilisateur ou sur un autre ordinateur", out)
-        self.assertEqual(len([f for f in os.listdir(dest) if f.endswith(".ini")]), 3)
+        self.assertEqual(len([f for f in os.listdir(dest) if f.endswith(".ini")]), 4)
         code, out = self.session.run_program(exe, "/verify", e2e.windows_path(newest), "/quiet")
         self.assertEqual(code, 2, out)
         self.assertIn("ne peut pas être lu", out)
