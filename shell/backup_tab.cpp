@@ -18,6 +18,9 @@
 #include "shell/resource.h"
 #include "shell/retention_options.h"
 #include "shell/file_limit_option.h"
+#include "shell/encryption_options.h"
+#include "shell/incremental_msg.h"
+#include "shell/incremental_options.h"
 #include "engine/faults_msg.h"
 #include "win/message_box.h"
 #include "win/string_table.h"
@@ -89,6 +92,12 @@ void StartBackup(MainWindow& form) {
         ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_MAXFILES_BAD_CONTROL), {form.Text(IDC_seMaxFiles)}));
         return;
     }
+    if (std::string wrongCount; !IncrementalChoiceFromWindow(form, request, wrongCount)) {
+        ShowMessage(MsgKind::Error, FormatMsg(LoadMsg(IDS_FULLEVERY_BAD_CONTROL), {wrongCount}));
+        return;
+    }
+    // Asked last: every other answer is known good before the user types a password.
+    if (!BackupPasswordFromWindow(form, request.password)) return;
 
     RunView view;
     view.status = ShowStatus;

@@ -61,6 +61,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
     if (option == "replace") return kind == CommandKind::Schedule;
     if (option == "name" || IsKeepOption(option)) return kind == CommandKind::Backup || kind == CommandKind::Prune;
     if (option == "dryrun") return kind == CommandKind::Prune;
+    if (option == "incremental" || option == "full") return kind == CommandKind::Backup;
     if (option == "dest" || option == "level" || option == "exclude" || option == "maxfiles") return kind == CommandKind::Backup;
     if (option == "cleandirs" || option == "overwritefiles" || option == "cleankeys" || option == "overwritekeys")
         return kind == CommandKind::Restore;
@@ -76,7 +77,7 @@ bool OptionFits(const std::string& option, CommandKind kind) {
 bool IsKnownOption(const std::string& option) {
     for (const char* known : {"settings", "name", "dest", "level", "cleandirs", "overwritefiles", "cleankeys",
                               "overwritekeys", "quiet", "keep", "keepdaily", "keepweekly", "keepmonthly", "dryrun", "exclude", "only", "to", "ifexists", "maxfiles",
-                              "replace", "passwordfile"})
+                              "replace", "passwordfile", "incremental", "full"})
         if (option == known) return true;
     return false;
 }
@@ -205,12 +206,23 @@ CommandRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (name == "quiet") request.quiet = true;
         else if (name == "dryrun") request.dryRun = true;
         else if (name == "replace") request.replace = true;
+        else if (name == "incremental") request.incremental = true;
+        else if (name == "full") request.full = true;
     }
     if (!command) return Bad(CommandError::NoCommand, arguments.front());
     for (const auto& [option, written] : options)
         if (!OptionFits(option, command->kind)) return Bad(CommandError::NotForCommand, written, commandSwitch);
     if (command->takesPath && !pathGiven) return Bad(CommandError::MissingArgument, commandSwitch);
     if (command->kind == CommandKind::Prune && !request.name) return Bad(CommandError::NameNeeded, commandSwitch);
+    // One run is either incremental or full.
+    if (request.incremental && request.full) {
+        std::string incrementalSwitch, fullSwitch;
+        for (const auto& [option, written] : options) {
+            if (option == "incremental") incrementalSwitch = written;
+            if (option == "full") fullSwitch = written;
+        }
+        return Bad(CommandError::NotForCommand, fullSwitch, incrementalSwitch);
+    }
     // A restore of picked files empties nothing and has its own answer for existing files.
     std::string pickSwitch;
     for (const auto& [option, written] : options)

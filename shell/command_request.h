@@ -9,7 +9,8 @@
 //   Brimvault.exe /list    FOLDER
 //   Brimvault.exe /prune   FOLDER /name NAME [/settings FILE] [/keep N] [/keepdaily J] [/keepweekly S]
 //                          [/keepmonthly M] [/dryrun]
-//   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly, and /maxfiles N)
+//   (/backup also takes /keep, /keepdaily, /keepweekly and /keepmonthly, /maxfiles N, and
+//   /incremental or /full)
 //   Brimvault.exe /schedule daily HH:MM | weekly DAYS HH:MM | logon | off [/settings FILE] [/replace]
 //   Brimvault.exe /?
 //   (Brimvault.exe /notify RECORD: started by a quiet /backup that failed or warned, shows its
@@ -79,6 +80,9 @@ struct CommandRequest {
     // not make may be replaced or removed
     std::optional<BackupSchedule> schedule;
     bool replace = false;
+    // /backup: /incremental makes this run's set incremental, /full makes it full, whatever the
+    // settings file says (the two together are refused)
+    bool incremental = false, full = false;
     // The file whose first line is the password (never the password itself: other processes
     // can read a command line).
     std::optional<std::string> passwordFile;

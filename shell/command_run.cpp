@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "base/app_ini_storage.h"
+#include "base/backup_choices.h"
 #include "base/backup_names.h"
 #include "base/elapsed_time.h"
 #include "base/file_limit.h"
@@ -16,6 +17,9 @@
 #include "base/file_io.h"
 #include "engine/backup_log.h"
 #include "engine/crypt_msg.h"
+#include "engine/remembered_password.h"
+#include "shell/crypt_options_msg.h"
+#include "shell/incremental_msg.h"
 #include "engine/set_password.h"
 #include "base/restore_pick.h"
 #include "engine/backup_restore.h"
@@ -109,11 +113,31 @@ bool PasswordOf(const CommandRequest& request, std::string& password) {
     return true;
 }
 
-// For a run that reads a set: its password, known right before anything is read or written.
+// For a run that reads a set: its password, known right before anything is read or written:
+// that of /passwordfile, else the one remembered in the settings file when it is the set's.
 // False (said) when the set is encrypted and the password is missing or not its own.
 bool PasswordForSet(const CommandRequest& request, std::string& password) {
     if (!PasswordOf(request, password)) return false;
-    switch (CheckSetPassword(request.path, password)) {
+    SetPassword answer = CheckSetPassword(request.path, password);
+    if (answer == SetPassword::Needed && !request.passwordFile) {
+        const std::string settingsPath = SettingsFilePath();
+        IniDocument settings = IniDocument::Open(settingsPath);
+        const std::string sealed = ReadEncryptionChoice(AppIniStorage(settings, "General")).protectedPassword;
+        if (!sealed.empty()) {
+            std::optional<std::string> remembered = UnprotectPassword(sealed);
+            if (!remembered) {
+                WriteOutputLine(FormatMsg(LoadMsg(IDS_CRYPT_REMEMBERED_UNREADABLE), {settingsPath}));
+                return false;
+            }
+            if (CheckSetPassword(request.path, *remembered) != SetPassword::Fits) {
+                WriteOutputLine(LoadMsg(IDS_CRYPT_REMEMBERED_DOES_NOT_FIT));
+                return false;
+            }
+            password = std::move(*remembered);
+            return true;
+        }
+    }
+    switch (answer) {
     case SetPassword::Needed: WriteOutputLine(LoadMsg(IDS_CRYPT_SET_NEEDS_PASSWORD)); return false;
     case SetPassword::Wrong: WriteOutputLine(LoadMsg(IDS_CRYPT_SET_PASSWORD_WRONG)); return false;
     case SetPassword::NotEncrypted:
@@ -140,7 +164,13 @@ int MakeBackup(const CommandRequest& request, HINSTANCE instance, BackupRunNote&
         WriteOutputLine(note.reason);
         return ExitCodeOf(RunOutcome::Failed);
     }
-    backup.password = password;
+    if (request.passwordFile) {
+        backup.password = password;
+    } else if (!RememberedBackupPassword(note.settingsPath, backup.password, failure)) {
+        WriteOutputLine(failure);
+        note.reason = failure;
+        return ExitCodeOf(RunOutcome::Failed);
+    }
     RetentionRules rules;
     if (!RetentionRulesFor(request, backup.settingsSource, rules, failure)) {
         WriteOutputLine(failure);
@@ -485,6 +515,15 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
         }
         backup.fileLimit = *limit;
     }
+    IncrementalChoice incremental;
+    std::string wrongKey, wrongValue;
+    if (!ReadIncrementalChoice(storage, incremental, wrongKey, wrongValue) && !request.full) {
+        failure = FormatMsg(LoadMsg(IDS_FULLEVERY_BAD_SETTING), {wrongKey, wrongValue});
+        return false;
+    }
+    // /incremental and /full choose for this run, whatever the settings say.
+    backup.incremental = request.incremental || (incremental.incremental && !request.full);
+    backup.fullEvery = incremental.fullEvery;
     backup.verify = storage.ReadBool("Main\\cbVerifySave.Checked").value_or(true);
     backup.comment = LoadMsg(IDS_ARCHIVE_COMMENT);
     backup.programVersion = ProgramVersionOrNothing();
@@ -493,6 +532,24 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
         failure = LoadMsg(IsDeviceName(backup.name) ? IDS_DEVICE_BACKUP_NAME : IDS_BAD_BACKUP_NAME);
         return false;
     }
+    return true;
+}
+
+bool RememberedBackupPassword(const std::string& settingsPath, std::string& password, std::string& failure) {
+    password.clear();
+    IniDocument settings = IniDocument::Open(settingsPath);
+    const EncryptionChoice choice = ReadEncryptionChoice(AppIniStorage(settings, "General"));
+    if (!choice.encrypt) return true;
+    if (choice.protectedPassword.empty()) {
+        failure = LoadMsg(IDS_CRYPT_BACKUP_NEEDS_PASSWORD);
+        return false;
+    }
+    std::optional<std::string> remembered = UnprotectPassword(choice.protectedPassword);
+    if (!remembered) {
+        failure = FormatMsg(LoadMsg(IDS_CRYPT_REMEMBERED_UNREADABLE), {settingsPath});
+        return false;
+    }
+    password = std::move(*remembered);
     return true;
 }
 

@@ -28,6 +28,12 @@ std::string CommandErrorText(const CommandRequest& request);
 bool BackupRequestFor(const CommandRequest& request, const std::string& defaultSettings,
                       const std::string& defaultDestination, BackupRequest& backup, std::string& failure);
 
+// The password a /backup run without /passwordfile encrypts with: "" when the settings file
+// does not turn encryption on, else the password remembered in it. False, with the reason in
+// `failure`, when encryption is on and no password is remembered, or the remembered one cannot
+// be opened (sealed by another user or on another machine).
+bool RememberedBackupPassword(const std::string& settingsPath, std::string& password, std::string& failure);
+
 // The retention rules of a /backup or /prune run: those of the settings file, each replaced by
 // its switch when given (a switch turns "keep all" off). False, with the words naming the value,
 // when the settings file holds a wrong one. Also takes the recycle preference from the file.

@@ -2,6 +2,8 @@
 
 #include "shell/backup_tab.h"
 #include "shell/file_limit_option.h"
+#include "shell/encryption_options.h"
+#include "shell/incremental_options.h"
 #include "shell/language_option.h"
 #include "shell/last_run_line.h"
 #include "shell/main_window.h"
@@ -20,6 +22,8 @@ void RegisterFeatures(MainWindow& form) {
     RegisterSourceLists(form);
     RegisterRetentionOptions(form);
     RegisterFileLimitOption(form);
+    RegisterIncrementalOptions(form);
+    RegisterEncryptionOptions(form);
     RegisterLanguageOption(form);
     RegisterScheduleOptions(form, SettingsFilePath());
     RegisterSettings(form);

@@ -176,5 +176,29 @@
 #define IDC_seMaxFiles 2502
 #define IDC_seMaxFilesSpin 2503
 
+// Options tab, "Chiffrement" (2300-2349), and the password window.
+#define IDC_gbEncrypt 2300
+#define IDC_cbEncrypt 2301
+#define IDC_lPassword 2302
+#define IDC_ePassword 2303
+#define IDC_lPasswordAgain 2304
+#define IDC_ePasswordAgain 2305
+#define IDC_cbRememberPassword 2306
+#define IDD_PASSWORD 2320
+#define IDC_lPasswordWhy 2321
+#define IDC_lPasswordAsk 2322
+#define IDC_ePasswordAsk 2323
+#define IDC_lPasswordAskAgain 2324
+#define IDC_ePasswordAskAgain 2325
+#define IDC_lPasswordWrong 2326
+
+// Options tab, "Sauvegardes incrémentielles" (2350-2369).
+#define IDC_gbIncremental 2350
+#define IDC_cbIncremental 2351
+#define IDC_lFullEvery 2352
+#define IDC_seFullEvery 2353
+#define IDC_seFullEverySpin 2354
+#define IDC_lFullEveryAfter 2355
+
 // Hints: the string resource of a control's hint is its number plus this offset.
 #define IDS_HINT_OFFSET 20000

@@ -11,6 +11,7 @@
 #include "engine/restore_picked.h"
 #include "shell/browse_msg.h"
 #include "shell/browse_window.h"
+#include "shell/encryption_options.h"
 #include "shell/background_run.h"
 #include "shell/program_version.h"
 #include "shell/pick_folder.h"
@@ -125,10 +126,13 @@ private:
         const int selected = Selected();
         const std::string indexPath = IndexPathAt(selected, Folder());
         if (indexPath.empty()) return;
+        std::string password;
+        if (!SetPasswordFromWindow(form_, indexPath, LineAt(selected), password)) return;
         BrowseChoice choice;
         if (!BrowseSet(form_.Handle(), indexPath, LineAt(selected), choice)) return;
         PickedRestoreRequest request;
         request.indexPath = indexPath;
+        request.password = password;
         request.picks = std::move(choice.picks);
         request.target = choice.target;
         request.whenExists = choice.whenExists;
@@ -171,6 +175,7 @@ private:
 
         RestoreRequest request;
         request.indexPath = indexPath;
+        if (!SetPasswordFromWindow(form_, indexPath, line, request.password)) return;
         request.options = {form_.Checked(IDC_cbCleanDirBeforeRestore), form_.Checked(IDC_cbEraseFileOnRestore),
                            form_.Checked(IDC_cbCleanKeyBeforeRestore), form_.Checked(IDC_cbEraseKeyOnRestore)};
         // The user sees which folders and keys will be emptied before saying yes.
@@ -201,13 +206,15 @@ private:
     void StartVerify() {
         const std::string indexPath = IndexPathAt(Selected(), Folder());
         if (indexPath.empty()) return;
+        std::string password;
+        if (!SetPasswordFromWindow(form_, indexPath, LineAt(Selected()), password)) return;
         RunView view;
         view.status = ShowStatus;
         view.stepProgress = ShowStepProgress;
         view.totalProgress = ShowTotalProgress;
         form_.SwitchProgressState();
         form_.cancelNeedsConfirmation = false;
-        bool started = StartBackgroundRun([indexPath](const RunEvents& events) { return VerifySet(indexPath, events); },
+        bool started = StartBackgroundRun([indexPath, password](const RunEvents& events) { return VerifySet(indexPath, events, password); },
                                           std::move(view), [this](RunResult result) {
                                               ShowVerifyResult(result);
                                               form_.cancelNeedsConfirmation = true;

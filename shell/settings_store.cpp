@@ -27,7 +27,9 @@ constexpr char kDefaultSection[] = "General";
 
 // Patterns: the exclusion list. A first start (no settings file) offers the default patterns;
 // a settings file without the list means no pattern, so an older setup saves what it saved.
-enum class Stored { Text, Lines, Patterns, TabIndex, Checked, ItemIndex };
+// NewChoice: a box a first start shows ticked; a settings file without it means unticked (what
+// an older setup did).
+enum class Stored { Text, Lines, Patterns, TabIndex, Checked, ItemIndex, NewChoice };
 
 struct StoredProperty {
     const char* name;
@@ -61,6 +63,10 @@ constexpr StoredProperty kStoredProps[] = {
     {"seKeepMonthly.Value", IDC_seKeepMonthly, Stored::Text},
     {"cbLanguage.ItemIndex", IDC_cbLanguage, Stored::ItemIndex},
     {"seMaxFiles.Value", IDC_seMaxFiles, Stored::Text},
+    {"cbIncremental.Checked", IDC_cbIncremental, Stored::NewChoice},
+    {"seFullEvery.Value", IDC_seFullEvery, Stored::Text},
+    {"cbEncrypt.Checked", IDC_cbEncrypt, Stored::Checked},
+    {"cbRememberPassword.Checked", IDC_cbRememberPassword, Stored::Checked},
 };
 
 // A radio button stored alone: its partner shows the other choice.
@@ -100,6 +106,9 @@ constexpr NamedControl kFocusable[] = {
     {"btAddExclude", IDC_btAddExclude}, {"btDelExclude", IDC_btDelExclude},
     {"cbLanguage", IDC_cbLanguage},
     {"seMaxFiles", IDC_seMaxFiles},
+    {"cbIncremental", IDC_cbIncremental}, {"seFullEvery", IDC_seFullEvery},
+    {"cbEncrypt", IDC_cbEncrypt}, {"ePassword", IDC_ePassword}, {"ePasswordAgain", IDC_ePasswordAgain},
+    {"cbRememberPassword", IDC_cbRememberPassword},
 };
 
 constexpr int kPageIds[3] = {IDC_tsSave, IDC_tsRestore, IDC_tsSettings};
@@ -134,6 +143,10 @@ void RestoreProperty(MainWindow& form, const AppIniStorage& storage, const Store
                 if (pair.stored == property.id) form.SetChecked(pair.partner, !*checked);
         }
         break;
+    case Stored::NewChoice:
+        if (auto checked = storage.ReadBool(path)) form.SetChecked(property.id, *checked);
+        else if (fileRead) form.SetChecked(property.id, false);
+        break;
     case Stored::ItemIndex: {
         // An index the list does not have (a damaged file) leaves the list as it is.
         HWND combo = form.Item(property.id);
@@ -152,7 +165,8 @@ void SaveProperty(MainWindow& form, AppIniStorage& storage, const StoredProperty
     case Stored::Lines:
     case Stored::Patterns: storage.WriteList(path, ListLines(form.Item(property.id))); break;
     case Stored::TabIndex: storage.WriteInteger(path, form.ActivePageIndex()); break;
-    case Stored::Checked: storage.WriteBool(path, form.Checked(property.id)); break;
+    case Stored::Checked:
+    case Stored::NewChoice: storage.WriteBool(path, form.Checked(property.id)); break;
     case Stored::ItemIndex: {
         LRESULT index = SendMessageW(form.Item(property.id), CB_GETCURSEL, 0, 0);
         storage.WriteInteger(path, index == CB_ERR ? 0 : std::int32_t(index));

@@ -451,3 +451,69 @@ TEST(CommandLine, ScheduleRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLineBackup, IncrementalOrFullForThisRun) {
+    struct Case { Args args; bool incremental, full; };
+    const Case good[] = {
+        {{"/backup"}, false, false},
+        {{"/backup", "/incremental"}, true, false},
+        {{"/backup", "-FULL", "/quiet"}, false, true},
+    };
+    for (const Case& c : good) {
+        auto r = bv::ParseCommandLine(c.args);
+        ASSERT_EQ(r.kind, CommandKind::Backup) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.incremental, c.incremental) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.full, c.full) << ::testing::PrintToString(c.args);
+    }
+    struct Bad { Args args; CommandError error; std::string subject, other; };
+    const Bad bad[] = {
+        {{"/backup", "/incremental", "/full"}, CommandError::NotForCommand, "/full", "/incremental"},
+        {{"/backup", "/Full", "-incremental"}, CommandError::NotForCommand, "/Full", "-incremental"},
+        {{"/backup", "/full", "/full"}, CommandError::Repeated, "/full", ""},
+        {{"/restore", "a.ini", "/incremental"}, CommandError::NotForCommand, "/incremental", "/restore"},
+        {{"/prune", "D:\\", "/name", "N", "/full"}, CommandError::NotForCommand, "/full", "/prune"},
+        {{"/verify", "a.ini", "/full"}, CommandError::NotForCommand, "/full", "/verify"},
+    };
+    for (const Bad& c : bad) {
+        auto r = bv::ParseCommandLine(c.args);
+        EXPECT_EQ(r.kind, CommandKind::Bad) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.error, c.error) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.subject, c.subject) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(r.other, c.other) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLineBackup, IncrementalChoiceFromTheSettingsUnlessTheRunSays) {
+    bv::test::ScratchFolder folder;
+    struct Case { const char* main; Args args; bool read, incremental; int fullEvery; };
+    const Case cases[] = {
+        {"", {}, true, false, 7},  // an older settings file: full sets
+        {"", {"/incremental"}, true, true, 7},
+        {"cbIncremental.Checked=TRUE\r\nseFullEvery.Value=4\r\n", {}, true, true, 4},
+        {"cbIncremental.Checked=TRUE\r\nseFullEvery.Value=4\r\n", {"/full"}, true, false, 4},
+        {"cbIncremental.Checked=FALSE\r\nseFullEvery.Value=3\r\n", {"/incremental"}, true, true, 3},
+        {"cbIncremental.Checked=TRUE\r\nseFullEvery.Value=0\r\n", {}, false, false, 7},
+        {"cbIncremental.Checked=TRUE\r\nseFullEvery.Value=0\r\n", {"/full"}, true, false, 7},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string settings = folder.path() + "r" + std::to_string(n++) + ".ini";
+        bv::test::WriteFileBytes(settings, std::string("[Main]\r\n") + c.main);
+        Args args{"/backup", "/settings", settings};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        bv::BackupRequest backup;
+        std::string failure;
+        EXPECT_EQ(bv::BackupRequestFor(bv::ParseCommandLine(args), "unused.ini", "F:\\", backup, failure), c.read) << c.main;
+        if (!c.read) {
+            EXPECT_EQ(failure, "Sauvegardes incrémentielles : valeur incorrecte \"0\" pour Main\\seFullEvery.Value (un "
+                               "nombre de 1 à 99 est attendu). Rien n'a été sauvegardé.");
+            continue;
+        }
+        EXPECT_EQ(backup.incremental, c.incremental) << c.main << ::testing::PrintToString(c.args);
+        EXPECT_EQ(backup.fullEvery, c.fullEvery) << c.main << ::testing::PrintToString(c.args);
+    }
+}
+
+}  // namespace
