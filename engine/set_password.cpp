@@ -9,7 +9,8 @@ namespace bv {
 SetPassword CheckSetPassword(const std::string& indexPath, std::string_view password) {
     const SetIndex index = ReadSetIndex(indexPath);
     const std::string folder = WithTrailingSeparator(ExtractFileDir(indexPath));
-    std::vector<std::string> files;
+    // The file list first: a set of only what changed may hold no archive of its own.
+    std::vector<std::string> files{ChangeFileExt(indexPath, ".lst")};
     for (const IniEntry& entry : index.dirs) files.push_back(folder + entry.key + ".zip");
     for (const IniEntry& entry : index.keys) files.push_back(folder + entry.key + ".reg");
     for (const std::string& file : files) {

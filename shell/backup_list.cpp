@@ -15,6 +15,11 @@
 
 namespace bv {
 
+std::string SetListLine(const BackupSet& set) {
+    const UINT kind = set.kind == SetIndex::Kind::Incremental ? IDS_SET_KIND_INCREMENTAL : IDS_SET_KIND_FULL;
+    return set.line + "  (" + LoadMsg(kind) + ")";
+}
+
 void ListBackups(HWND listBox, const std::string& folderText, bool silent) {
     const std::string folder = WithTrailingSeparator(folderText);
     std::vector<BackupSet> sets;
@@ -26,8 +31,7 @@ void ListBackups(HWND listBox, const std::string& folderText, bool silent) {
     SendMessageW(listBox, LB_RESETCONTENT, 0, 0);
     found.clear();
     for (const BackupSet& set : sets) {
-        const UINT kind = set.kind == SetIndex::Kind::Incremental ? IDS_SET_KIND_INCREMENTAL : IDS_SET_KIND_FULL;
-        SendMessageW(listBox, LB_ADDSTRING, 0, LPARAM(Widen(set.line + "  (" + LoadMsg(kind) + ")").c_str()));
+        SendMessageW(listBox, LB_ADDSTRING, 0, LPARAM(Widen(SetListLine(set)).c_str()));
         found.push_back(set.indexPath.substr(folder.size()));
     }
     if (found.empty() && !silent) ShowMessage(MsgKind::Information, LoadMsg(IDS_NO_BACKUP_FOUND));

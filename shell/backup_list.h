@@ -5,12 +5,17 @@
 
 #include <string>
 
+#include "engine/backup_sets.h"
+
 namespace bv {
 
 // Fills the list box and the found-index list with the sets whose index files lie in `folder`.
 // A missing folder leaves both as they were. Unless silent, says when the folder does not
 // exist or holds no set.
 void ListBackups(HWND listBox, const std::string& folder, bool silent);
+
+// A set as the lists show it: its name and date, then its kind ("complète", "incrémentielle").
+std::string SetListLine(const BackupSet& set);
 
 // The index file behind line `position` of the list, in `folder`; empty when out of range.
 std::string IndexPathAt(int position, const std::string& folder);

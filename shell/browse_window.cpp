@@ -44,6 +44,7 @@ constexpr int kFilterShownItems = 500;
 constexpr std::size_t kSummaryLines = 10;
 
 struct BrowseState {
+    std::string password;  // an encrypted set's
     std::string indexPath, setLine;
     BrowseChoice* choice = nullptr;
     SetFiles set;
@@ -317,7 +318,7 @@ void Start(BrowseState& state) {
     // Every archive's directory, read once on a worker; nothing of the entries' data. The tree
     // says "Lecture…" until the last has come.
     ShowTree(state);
-    state.reading = StartBrowseReading(state.indexPath, state.dialog, kPartsRead);
+    state.reading = StartBrowseReading(state.indexPath, state.dialog, kPartsRead, state.password);
 }
 
 INT_PTR CALLBACK BrowseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -402,9 +403,11 @@ INT_PTR CALLBACK BrowseProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 }  // namespace
 
-bool BrowseSet(HWND owner, const std::string& indexPath, const std::string& setLine, BrowseChoice& choice) {
+bool BrowseSet(HWND owner, const std::string& indexPath, const std::string& setLine, BrowseChoice& choice,
+               const std::string& password) {
     BrowseState state;
     state.indexPath = indexPath;
+    state.password = password;
     state.setLine = setLine;
     state.choice = &choice;
     HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -19,7 +19,9 @@ struct BrowseChoice {
 };
 
 // Shows the window for the set of `indexPath` (shown as `setLine` in its caption), owned by
-// `owner`. True when the user confirmed a restore; `choice` then says what and how.
-bool BrowseSet(HWND owner, const std::string& indexPath, const std::string& setLine, BrowseChoice& choice);
+// `owner`. True when the user confirmed a restore; `choice` then says what and how. `password`:
+// an encrypted set's (the file list of a set of only what changed is read with it).
+bool BrowseSet(HWND owner, const std::string& indexPath, const std::string& setLine, BrowseChoice& choice,
+               const std::string& password = {});
 
 }  // namespace bv

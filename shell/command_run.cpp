@@ -21,6 +21,7 @@
 #include "shell/crypt_options_msg.h"
 #include "shell/incremental_msg.h"
 #include "engine/set_password.h"
+#include "shell/backup_list.h"
 #include "base/restore_pick.h"
 #include "engine/backup_restore.h"
 #include "engine/backup_retention.h"
@@ -268,7 +269,7 @@ int RunList(const CommandRequest& request) {
         return ExitCodeOf(RunOutcome::Failed);
     }
     // One set a line: what the window's list shows, a tab, the index file.
-    for (const BackupSet& set : sets) WriteOutputLine(set.line + "\t" + set.indexPath);
+    for (const BackupSet& set : sets) WriteOutputLine(SetListLine(set) + "\t" + set.indexPath);
     return ExitCodeOf(RunOutcome::Done);
 }
 
@@ -290,8 +291,12 @@ std::string JoinedPicks(const std::vector<std::string>& picks) {
 // One line per saved file the picks take: its saved path, size and modified time, tab-separated;
 // then the saved keys the picks take, with their export's size and time.
 int RunContents(const CommandRequest& request) {
-    // The names of an encrypted set are in clear: a password is needed only to be checked.
-    if (std::string password; request.passwordFile && !PasswordForSet(request, password)) return ExitCodeOf(RunOutcome::Failed);
+    // The names of an encrypted set are in clear: a password is needed only to be checked, or to
+    // read the file list of a set of only what changed.
+    std::string password;
+    if ((request.passwordFile || SummaryOf(request.path).kind == SetIndex::Kind::Incremental) &&
+        !PasswordForSet(request, password))
+        return ExitCodeOf(RunOutcome::Failed);
     const Set set = OpenSet(request.path, false);
     if (set.verdict == SetIndex::Verdict::Missing) {
         WriteOutputLine(FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {request.path}));
@@ -310,7 +315,7 @@ int RunContents(const CommandRequest& request) {
                 if (PickMayReach(pick, source)) return true;
             return false;
         },
-        picked);
+        picked, password);
     long long lines = 0;
     bool unreadable = false;
     for (const ArchiveReading& archive : contents.archives)

@@ -129,7 +129,7 @@ private:
         std::string password;
         if (!SetPasswordFromWindow(form_, indexPath, LineAt(selected), password)) return;
         BrowseChoice choice;
-        if (!BrowseSet(form_.Handle(), indexPath, LineAt(selected), choice)) return;
+        if (!BrowseSet(form_.Handle(), indexPath, LineAt(selected), choice, password)) return;
         PickedRestoreRequest request;
         request.indexPath = indexPath;
         request.password = password;
