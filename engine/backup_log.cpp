@@ -142,6 +142,8 @@ std::vector<std::string> BackupLogLines(const BackupRequest& request, const RunR
                  problem.kind == Problem::Kind::Unexpected)
             lines.push_back(FormatMsg(LoadMsg(IDS_LOG_PROBLEM), {ProblemText(problem)}));
     }
+    // What the run says that went as asked (a folder saved whole in a set of only what changed).
+    for (const Problem& note : result.notes) lines.push_back(note.item + " : " + ProblemText(note));
     lines.emplace_back();
     lines.push_back(FormatMsg(LoadMsg(IDS_LOG_TOTAL),
                               {std::to_string(saved), std::to_string(result.items.size()), std::to_string(files),

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "base/backup_names.h"
 #include "base/case_folding.h"
@@ -225,14 +226,17 @@ SetBase ChooseBase(const std::string& folder, const BackupRequest& request) {
     std::string fault;
     std::optional<FileList> list = ReadSetFileList(newest->indexPath, request.password, fault);
     // Checked cheaply: the list is whole and every archive it reads from is there.
-    if (list)
+    if (list) {
+        std::set<std::string> holders;
         for (const FolderList& saved : list->folders)
-            for (const ListedFile& file : saved.files) {
-                const std::string archive = HolderArchivePath(base.chain, file.holder);
-                if (archive.empty()) fault = FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {file.holder});
-                else if (!FileExists(archive)) fault = archive + " : " + LoadMsg(IDS_ARCHIVE_MISSING);
-                if (!fault.empty()) break;
-            }
+            for (const ListedFile& file : saved.files) holders.insert(file.holder);
+        for (const std::string& holder : holders) {
+            const std::string archive = HolderArchivePath(base.chain, holder);
+            if (archive.empty()) fault = FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {holder});
+            else if (!FileExists(archive)) fault = archive + " : " + LoadMsg(IDS_ARCHIVE_MISSING);
+            if (!fault.empty()) break;
+        }
+    }
     if (!list || !fault.empty()) {
         base.kind = FormatMsg(LoadMsg(IDS_SET_MADE_FULL_CHAIN), {fault});
         return base;

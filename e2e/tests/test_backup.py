@@ -119,8 +119,8 @@ class BackupTest(unittest.TestCase):
         stem = inis[0][:-4]
         self.assertRegex(stem, r"^Essai-\d{10}$")
         self.assertEqual(sorted(os.listdir(dest)),
-                         sorted([stem + ".ini", stem + ".log", stem + "1.zip", stem + "2.zip", stem + "0.reg",
-                                 stem + "1.reg"]))
+                         sorted([stem + ".ini", stem + ".log", stem + ".lst", stem + "1.zip", stem + "2.zip",
+                                 stem + "0.reg", stem + "1.reg"]))
 
         # Index file: exact layout, ANSI code page (these paths hold no character outside it).
         with open(os.path.join(dest, stem + ".ini"), "rb") as f:
@@ -132,7 +132,7 @@ class BackupTest(unittest.TestCase):
                     "\r\n[Keys]\r\n"
                     f"{stem}0={KEY_BLANKS}\r\n"
                     f"{stem}1={KEY_PLAIN}\r\n"
-                    "\r\n[General]\r\nName=Essai\r\nDate=").encode("cp1252") + date + b"\r\n\r\n"
+                    "\r\n[General]\r\nName=Essai\r\nDate=").encode("cp1252") + date + b"\r\nFileList=1\r\n\r\n"
         self.assertEqual(raw, expected)
 
         # Archives: Info-ZIP and Python agree, names and methods are right.

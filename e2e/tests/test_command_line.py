@@ -180,7 +180,7 @@ class CommandLineTest(e2e.CommandLineCase):
         stem = inis[0][:-4]
         self.assertRegex(stem, r"^Nuit-\d{10}$")
         self.assertEqual(sorted(os.listdir(dest)),
-                         sorted([stem + ".ini", stem + ".log", stem + "0.zip", stem + "1.zip", stem + "0.reg"]))
+                         sorted([stem + ".ini", stem + ".log", stem + ".lst", stem + "0.zip", stem + "1.zip", stem + "0.reg"]))
         self.assertIn("Sauvegarde terminée en ", out)
         self.assertIn(e2e.windows_path(os.path.join(dest, stem + ".ini")), out)
         for archive in (stem + "0.zip", stem + "1.zip"):
@@ -377,9 +377,9 @@ class CommandLineTest(e2e.CommandLineCase):
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/quiet")
         self.assertEqual(code, 0, out)
         after = sorted(os.listdir(dest))
-        self.assertEqual(len(after), 6, after)
+        self.assertEqual(len(after), 7, after)
         stem = self.index_files(dest)[0][:-4]
-        self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + "0.zip"] + users))
+        self.assertEqual(after, sorted([stem + ".ini", stem + ".log", stem + ".lst", stem + "0.zip"] + users))
         for name in users:
             with open(os.path.join(dest, name), encoding="utf-8") as f:
                 self.assertEqual(f.read(), "à moi", name)
@@ -426,7 +426,7 @@ class CommandLineTest(e2e.CommandLineCase):
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Avant", "/quiet")
         self.assertEqual(code, 0, out)
         before = sorted(os.listdir(mount_point))
-        self.assertEqual(len(before), 3, before)
+        self.assertEqual(len(before), 4, before)  # index, log, file list, archive
 
         e2e.settings_file(settings, [e2e.windows_path(small), e2e.windows_path(big)], [], dest="Q:\\")
         code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/name", "Trop", "/quiet")

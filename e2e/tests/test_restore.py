@@ -273,7 +273,7 @@ class RestoreTest(unittest.TestCase):
         trash = self.session.trash_files()
         beta = stem_of(f"{TAG}Beta")
         beta_files = files_of(beta)
-        self.assertEqual(len(beta_files), 6)  # index, log, two archives, two exports
+        self.assertEqual(len(beta_files), 7)  # index, log, file list, two archives, two exports
         self.assertIn(beta + ".log", beta_files)
         delete_line(f"{TAG}Beta")
         self.assertEqual(files_of(beta), [])

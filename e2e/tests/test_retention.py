@@ -218,6 +218,10 @@ class RetentionTest(unittest.TestCase):
         app.ctl("IDC_cbKeepWeekly").set_check(True)
         app.ctl("IDC_seKeepWeekly").set_text("3")
         app.ctl("IDC_cbUseCorbeille").set_check(False)
+        # Full sets, which the rules remove one by one (a set made on another keeps it: see
+        # e2e_incremental); a first start has sets of only what changed on.
+        self.assertTrue(app.ctl("IDC_cbIncremental").checked)
+        app.ctl("IDC_cbIncremental").set_check(False)
         self.session.screenshot("options-tab")
         self.assertEqual(app.close(), 0)
         with open(app.settings_file, "rb") as f:
