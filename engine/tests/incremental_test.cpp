@@ -20,6 +20,7 @@
 #include "engine/tests/scratch_folder.h"
 #include "win/text.h"
 #include "zip/zip_directory.h"
+#include "zip/zip_engine.h"
 
 namespace bv {
 namespace {
@@ -75,8 +76,11 @@ struct Series {
     std::vector<std::string> sets;
     int fullEvery = 99;
 
+    std::string password;
+
     RunResult Backup(bool incremental = true) {
         BackupRequest request;
+        request.password = password;
         request.name = "Suite";
         request.destination = destination;
         request.folders = {source};
@@ -153,6 +157,32 @@ TEST(IncrementalSets, EachSetOfAChainGivesBackTheStateAtIt) {
     restore.options.cleanFolders = true;
     EXPECT_EQ(RestoreSet(restore, RunEvents{}).outcome, RunOutcome::Done);
     EXPECT_EQ(TreeOf(s), states[2]);
+}
+
+TEST(IncrementalSets, AnotherPasswordStartsAFullSetAndAnEncryptedListNeedsThePassword) {
+    Series series;
+    Put(series.source + "a.txt", "un");
+    series.password = "premier";
+    series.Backup();
+    Put(series.source + "b.txt", "deux");
+    series.Backup();
+    series.password = "second";
+    Put(series.source + "c.txt", "trois");
+    const RunResult changed = series.Backup();
+    series.password.clear();
+    const RunResult clear = series.Backup();
+    std::vector<SetIndex::Kind> kinds;
+    for (const std::string& set : series.sets) kinds.push_back(SummaryOf(set).kind);
+    using K = SetIndex::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::Full, K::Incremental, K::Full, K::Full})) << changed.setKind << " / " << clear.setKind;
+    std::string fault;
+    EXPECT_FALSE(ReadSetFileList(series.sets[1], "", fault));
+    EXPECT_FALSE(ReadSetFileList(series.sets[1], "second", fault));
+    EXPECT_TRUE(ReadSetFileList(series.sets[1], "premier", fault)) << fault;
+    EXPECT_EQ(VerifySet(series.sets[1], RunEvents{}, "premier").outcome, RunOutcome::Done);
+    // The list holds the files' CRCs: encrypted with the set, and in clear in a set in clear.
+    EXPECT_EQ(zip::CheckPassword(FileListPathOf(series.sets[1]), ""), zip::PasswordCheck::Needed);
+    EXPECT_EQ(zip::CheckPassword(FileListPathOf(series.sets[3]), ""), zip::PasswordCheck::NotEncrypted);
 }
 
 TEST(IncrementalSets, AFullSetComesEveryNSetsAndWhenAskedFor) {
