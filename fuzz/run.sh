@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-5}
 [ $# -gt 0 ] && shift
 targets=${*:-"fuzz_zip_directory fuzz_zip_extract fuzz_zip_aes fuzz_ini_document fuzz_settings_lists fuzz_exclude_patterns \
-fuzz_reg_export_check fuzz_retention_settings fuzz_logged_file_counts fuzz_run_journal fuzz_schedule_settings fuzz_file_list \
+fuzz_reg_export_check fuzz_retention_settings fuzz_logged_file_counts fuzz_run_journal fuzz_schedule_settings fuzz_file_list fuzz_set_index \
 fuzz_update_descriptor fuzz_handoff_file fuzz_release_notes"}
 dir="${BV_BUILD_DIR:-$top/build}/fuzz"
 
