@@ -37,7 +37,7 @@ prefix="$root/bench-wineprefix"
 work=$(mktemp -d /tmp/bv-incremental-bench.XXXXXX)
 cleanup() {
   if [ "$wine_runs" != 0 ] && [ -d "$prefix" ]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; fi
-  rm -rf "$work"
+  [ -n "$BV_BENCH_KEEP" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
 
@@ -214,6 +214,25 @@ PY
   second_full=$stem
   figure "Wine, full set of the same files (/backup /full)" "$seconds s, set $(set_bytes "$stem") bytes"
 
+  # same_tree <source> <restored>: the same files with the same bytes. Names are compared as
+  # Windows compares them: the corpus has folders whose names differ only in case ("pod" and
+  # "Pod"), which land in one folder under Wine.
+  same_tree() {
+    python3 - "$1" "$2" <<'PY'
+import filecmp, os, sys
+def tree(root):
+    return {os.path.relpath(os.path.join(d, n), root).lower(): os.path.join(d, n)
+            for d, _, names in os.walk(root) for n in names}
+a, b = tree(sys.argv[1]), tree(sys.argv[2])
+if a.keys() != b.keys():
+    print("only in the source:", sorted(a.keys() - b.keys())[:5], "only restored:", sorted(b.keys() - a.keys())[:5])
+    sys.exit(1)
+differ = [k for k in a if not filecmp.cmp(a[k], b[k], shallow=False)]
+if differ:
+    print(len(differ), "files differ, as", differ[:5])
+    sys.exit(1)
+PY
+  }
   # restore <stem> <folder>: one run of /restore INDEX /to FOLDER; sets $seconds.
   restore() {
     rm -rf "$2"; mkdir -p "$2"
@@ -230,14 +249,15 @@ PY
     restore "$seventh" "$work/restored-chain"; cvalues="$cvalues $seconds"
     restore "$second_full" "$work/restored-full"; fvalues="$fvalues $seconds"
     if [ $r = 1 ]; then
-      diff -rq "$src" "$work/restored-chain/corpus" > /dev/null || { echo "the 7th set restored differs from the source"; exit 1; }
-      diff -rq "$src" "$work/restored-full/corpus" > /dev/null || { echo "the full set restored differs from the source"; exit 1; }
+      for kind in chain full; do
+        same_tree "$src" "$work/restored-$kind/corpus" || { echo "the $kind set restored differs from the source"; exit 1; }
+      done
     fi
   done
   rm -rf "$work/restored-chain" "$work/restored-full"
   wchain=$(median $cvalues); wrestore=$(median $fvalues)
-  figure "Wine, 7th set restored (/restore /to), same as source" "$wchain s ($cvalues )"
-  figure "Wine, full set restored (/restore /to), same as source" "$wrestore s ($fvalues )"
+  figure "Wine, 7th set restored (/restore /to), same files as the source" "$wchain s ($cvalues )"
+  figure "Wine, full set restored (/restore /to), same files as the source" "$wrestore s ($fvalues )"
 
   values=""; nvalues=""
   r=0
