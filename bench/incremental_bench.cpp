@@ -10,6 +10,7 @@
 //       the files new or changed only (none when nothing changed), and the new list written as
 //       the only entry of "<stem>.lst". No index, log, journal or read-back check.
 //       core seconds=<s> list_read=<s> walk=<s> plan=<s> archive=<s> list_write=<s> files=<n> saved=<n> bytes=<n>
+//            (the list's read and write split into their steps)
 //   contents <file list>
 //       What /contents of a set reads: its file list unzipped and parsed, then the central
 //       directory of every archive it names (the holders, beside the list).
@@ -55,14 +56,19 @@ std::uint64_t SizeOf(const std::string& path) {
     return file.isOpen() && file.size(size) ? size : 0;
 }
 
-// A set's file list read back as the backup reads its base's: unzipped, then parsed.
-std::optional<bv::FileList> ReadList(const std::string& path) {
+// A set's file list read back as the backup reads its base's: unzipped, then parsed; the time
+// each step took goes to `unzip` and `parse`.
+std::optional<bv::FileList> ReadList(const std::string& path, double& unzip, double& parse) {
     std::string text, error;
+    auto start = Clock::now();
     if (bv::zip::ReadOnlyEntry(path, {}, text) != bv::zip::OnlyEntry::Read) {
         std::fprintf(stderr, "%s: not a readable file list\n", path.c_str());
         return std::nullopt;
     }
+    unzip = SecondsSince(start);
+    start = Clock::now();
     std::optional<bv::FileList> list = bv::ParseFileList(text, error);
+    parse = SecondsSince(start);
     if (!list) std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
     return list;
 }
@@ -83,8 +89,9 @@ int Core(const std::string& folder, const std::string& destination, const std::s
     const auto start = Clock::now();
     // The base's list, as the backup reads it before it walks.
     std::optional<bv::FileList> base;
+    double unzip = 0, parse = 0;
     if (baseStem) {
-        base = ReadList(Joined(destination, std::string(baseStem) + ".lst"));
+        base = ReadList(Joined(destination, std::string(baseStem) + ".lst"), unzip, parse);
         if (!base || base->folders.size() != 1) return 1;
     }
     const double listRead = SecondsSince(start);
@@ -140,7 +147,11 @@ int Core(const std::string& folder, const std::string& destination, const std::s
     list.folders.push_back(std::move(plan.list));
     const std::string clear = Joined(destination, stem + ".txt");
     const std::string listPath = Joined(destination, stem + ".lst");
-    if (bv::ReplaceFileContents(clear, bv::FileListText(list))) return 1;
+    const std::string text = bv::FileListText(list);
+    const double listText = SecondsSince(step);
+    auto flushStart = Clock::now();
+    if (bv::ReplaceFileContents(clear, text)) return 1;
+    const double flush = SecondsSince(flushStart);
     bv::zip::FolderListing only;
     only.folder = destination;
     only.listed = true;
@@ -155,15 +166,18 @@ int Core(const std::string& folder, const std::string& destination, const std::s
     const double listWrite = SecondsSince(step);
 
     std::printf("core seconds=%.3f list_read=%.3f walk=%.3f plan=%.3f archive=%.3f list_write=%.3f files=%zu saved=%zu "
-                "bytes=%llu\n",
+                "bytes=%llu (list_read: unzip=%.3f parse=%.3f; list_write: text=%.3f write_flush=%.3f zip=%.3f; "
+                "list %zu bytes)\n",
                 SecondsSince(start), listRead, walk, plan_seconds, archive_seconds, listWrite, now.size(),
-                plan.saved.size(), static_cast<unsigned long long>(bytes));
+                plan.saved.size(), static_cast<unsigned long long>(bytes), unzip, parse, listText, flush,
+                listWrite - listText - flush, text.size());
     return 0;
 }
 
 int Contents(const std::string& listPath) {
     const auto start = Clock::now();
-    std::optional<bv::FileList> list = ReadList(listPath);
+    double unzip = 0, parse = 0;
+    std::optional<bv::FileList> list = ReadList(listPath, unzip, parse);
     if (!list) return 1;
     const double listSeconds = SecondsSince(start);
     const auto step = Clock::now();

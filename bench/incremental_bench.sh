@@ -89,10 +89,10 @@ field() { echo "$1" | sed "s/.* $2=\([^ ]*\).*/\1/"; }
 # verdict <label> <value text> <ratio> <goal>: one line of figures with PASS or MISS.
 verdict() {
   awk -v label="$1" -v text="$2" -v r="$3" -v goal="$4" \
-    'BEGIN { printf "%-58s %-40s goal <= %-6s %s\n", label, text, goal, (r <= goal ? "PASS" : "MISS") }'
+    'BEGIN { printf "%-64s %-40s goal <= %-6s %s\n", label, text, goal, (r <= goal ? "PASS" : "MISS") }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f", a / b }'; }
-figure() { printf "%-58s %s\n" "$1" "$2"; }
+figure() { printf "%-64s %s\n" "$1" "$2"; }
 
 # ---- Natively: the portable core -------------------------------------------------------------
 nd="$work/native"
