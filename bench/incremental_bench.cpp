@@ -4,9 +4,9 @@
 //       Only lists the tree folder by folder (the walk every backup makes; under Wine through
 //       FileIdBothDirectoryInfo): the floor of a run that opens no unchanged file.
 //       list seconds=<s> files=<n> folders=<n>
-//   core <folder> <destination> <stem> [<base stem>]
+//   core <folder> <destination> <stem> [<base's file list>]
 //       The portable core of one backup of one folder, not the whole program: the base's file
-//       list read back (unzipped and parsed), the walk, the plan against that list, an archive of
+//       list read back (a list of this program's or of Brimvault's) (unzipped and parsed), the walk, the plan against that list, an archive of
 //       the files new or changed only (none when nothing changed), and the new list written as
 //       the only entry of "<stem>.lst". No index, log, journal or read-back check.
 //       core seconds=<s> list_read=<s> walk=<s> plan=<s> archive=<s> list_write=<s> files=<n> saved=<n> bytes=<n>
@@ -85,13 +85,13 @@ int List(const char* folder) {
     return listed ? 0 : 1;
 }
 
-int Core(const std::string& folder, const std::string& destination, const std::string& stem, const char* baseStem) {
+int Core(const std::string& folder, const std::string& destination, const std::string& stem, const char* baseList) {
     const auto start = Clock::now();
     // The base's list, as the backup reads it before it walks.
     std::optional<bv::FileList> base;
     double unzip = 0, parse = 0;
-    if (baseStem) {
-        base = ReadList(Joined(destination, std::string(baseStem) + ".lst"), unzip, parse);
+    if (baseList) {
+        base = ReadList(baseList, unzip, parse);
         if (!base || base->folders.size() != 1) return 1;
     }
     const double listRead = SecondsSince(start);
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
         return Core(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : nullptr);
     if (argc == 3 && std::strcmp(argv[1], "contents") == 0) return Contents(argv[2]);
     std::fprintf(stderr, "usage: %s list <folder>\n"
-                         "       %s core <folder> <destination> <stem> [<base stem>]\n"
+                         "       %s core <folder> <destination> <stem> [<base's file list>]\n"
                          "       %s contents <file list>\n", argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -14,10 +14,12 @@
 #     changed) restored with /restore INDEX /to FOLDER, against the same files restored from one
 #     full set made of them (/full): goal <= 1.2 x. Both restores are compared with the source;
 #   - /contents of that 7th set (whole process, Wine's start included; no goal under Wine).
+#   Beside the unchanged run, the portable core below under Wine on the same tree and the full
+#   set's list, to show where that run's time goes.
 # Natively, the engine being Win32 only, THE PORTABLE CORE of the same runs, not the whole
 # program (bench/incremental_bench core: the base's list read back, the walk, the plan against
 # it, an archive of the new and changed files only, the new list written; no index, log,
-# journal or read-back check): full vs unchanged vs 1 % changed, goals unchanged <= 0.05 x full
+# journal or read-back check; each step's time printed): full vs unchanged vs 1 % changed, goals unchanged <= 0.05 x full
 # and 1 % changed <= 0.1 x full; and what /contents of the 7th set reads (its list unzipped and
 # parsed, the central directory of every archive it names), goal <= 0.5 s.
 #
@@ -106,7 +108,7 @@ r=0
 while [ $r -lt "$rounds" ]; do
   r=$((r + 1))
   rm -f "$nd"/N-2*
-  line=$("$tool" core "$src" "$nd" N-2 N-1)
+  line=$("$tool" core "$src" "$nd" N-2 "$nd/N-1.lst")
   [ "$(field "$line" saved)" = 0 ] || { echo "the unchanged run saved files: $line"; exit 1; }
   values="$values $(field "$line" seconds)"
 done
@@ -119,7 +121,7 @@ while [ $r -lt "$rounds" ]; do
   r=$((r + 1))
   rm -f "$nd"/N-3*
   sync
-  line=$("$tool" core "$src" "$nd" N-3 N-2)
+  line=$("$tool" core "$src" "$nd" N-3 "$nd/N-2.lst")
   [ "$(field "$line" saved)" = "$changed" ] || { echo "the 1 % run saved other than the $changed files changed: $line"; exit 1; }
   values="$values $(field "$line" seconds)"
 done
@@ -171,7 +173,7 @@ PY
   backup /full
   wfull=$seconds; full_stem=$stem; full_bytes=$(set_bytes "$stem")
   figure "Wine, full run (/backup /full)" "$wfull s, set $full_bytes bytes"
-  values=""; lvalues=""; inside=""
+  values=""; lvalues=""; inside=""; cvalues=""
   r=0
   while [ $r -lt "$rounds" ]; do
     r=$((r + 1))
@@ -183,10 +185,17 @@ PY
     grep -q "^\[Incremental\]" "$dest/$stem.ini" || { echo "the unchanged run made no incremental set"; exit 1; }
     if ls "$dest" | grep -qE "^$stem[0-9]+\.zip$"; then echo "the unchanged run wrote an archive"; exit 1; fi
     remove_set "$stem"
+    # Where the unchanged run's time goes: the portable core under Wine, on the full set's list.
+    rm -rf "$work/wcore"; mkdir "$work/wcore"
+    start=$(now)
+    core=$(wine "$wtool" core "$(winepath -w "$src")" "$(winepath -w "$work/wcore")" C-1 "$(winepath -w "$dest/$full_stem.lst")" | tr -d '\r')
+    cvalues="$cvalues $(since "$start")"
+    [ "$(field "$core" saved)" = 0 ] || { echo "the core under Wine saved files of an unchanged tree: $core"; exit 1; }
   done
   wsame=$(median $values); wlist=$(median $lvalues)
   figure "Wine, listing only (whole process; in-process $(median $inside) s)" "$wlist s ($said)"
   figure "Wine, unchanged run (/backup /incremental)" "$wsame s, set $same_bytes bytes"
+  figure "Wine, unchanged, portable core only (whole process $(median $cvalues) s)" "$core"
 
   changed=$(change 3)
   values=""
