@@ -268,19 +268,24 @@ PY
   figure "Wine, 7th set restored (/restore /to), same files as the source" "$wchain s ($cvalues )"
   figure "Wine, full set restored (/restore /to), same files as the source" "$wrestore s ($fvalues )"
 
-  values=""; nvalues=""
+  # /contents of the 7th set, and of the full set beside it: what reading a chain adds.
+  values=""; nvalues=""; fvalues=""
   r=0
   while [ $r -lt "$rounds" ]; do
     r=$((r + 1))
     start=$(now)
     wine "$program" /contents "$(winepath -w "$dest/$seventh.ini")" > /dev/null 2>&1 || { echo "/contents failed"; exit 1; }
     values="$values $(since "$start")"
+    start=$(now)
+    wine "$program" /contents "$(winepath -w "$dest/$second_full.ini")" > /dev/null 2>&1 || { echo "/contents failed"; exit 1; }
+    fvalues="$fvalues $(since "$start")"
     line=$("$tool" contents "$dest/$seventh.lst")
     nvalues="$nvalues $(field "$line" seconds)"
   done
   wcontents=$(median $values); ncontents=$(median $nvalues)
   figure "native, what /contents of the 7th set reads" "$line"
   figure "Wine, /contents of the 7th set > NUL (Wine's start included)" "$wcontents s"
+  figure "Wine, /contents of the full set > NUL (Wine's start included)" "$(median $fvalues) s"
 fi
 
 echo
