@@ -1,7 +1,8 @@
 #!/bin/sh
-# Sets of only what changed, side by side in one run, on a copy of the bench corpus (about
-# 18,900 files in 2,465 folders, 330 MB: bench/make_corpus.py files). Every figure is printed
-# on a line of its own with its goal and PASS or MISS.
+# Sets of only what changed, side by side in one run, on a copy of the bench corpus
+# (bench/make_corpus.py files: some 18,000 to 18,900 files in 2,500 folders, 310 to 330 MB,
+# as the system's files go). Every figure is printed on a line of its own, each goal with PASS
+# or MISS beside it.
 #
 # Under Wine, the whole program through its command line (Brimvault.exe /backup /settings S
 # /quiet /full|/incremental, a settings file as the end-to-end tests write it):
@@ -13,22 +14,24 @@
 #   - the 7th set of a chain (a full run, then six incremental runs each after 1 % of the files
 #     changed) restored with /restore INDEX /to FOLDER, against the same files restored from one
 #     full set made of them (/full): goal <= 1.2 x. Both restores are compared with the source;
-#   - /contents of that 7th set (whole process, Wine's start included; no goal under Wine).
+#   - /contents of that 7th set, and of the full set beside it (whole process, Wine's start
+#     included; no goal under Wine).
 #   Beside the unchanged run, the portable core below under Wine on the same tree and the full
 #   set's list, to show where that run's time goes.
-# Natively, the engine being Win32 only, THE PORTABLE CORE of the same runs, not the whole
-# program (bench/incremental_bench core: the base's list read back, the walk, the plan against
+# Natively, the engine being Win32 only, THE PORTABLE CORE of the same runs, NOT THE WHOLE
+# PROGRAM (bench/incremental_bench core: the base's list read back, the walk, the plan against
 # it, an archive of the new and changed files only, the new list written; no index, log,
-# journal or read-back check; each step's time printed): full vs unchanged vs 1 % changed, goals unchanged <= 0.05 x full
-# and 1 % changed <= 0.1 x full; and what /contents of the 7th set reads (its list unzipped and
-# parsed, the central directory of every archive it names), goal <= 0.5 s.
+# journal or read-back check; each step's time printed): full vs unchanged vs 1 % changed,
+# goals unchanged <= 0.05 x full and 1 % changed <= 0.1 x full; and what /contents of the 7th
+# set reads (its list unzipped and parsed, the central directory of every archive it names),
+# goal <= 0.5 s.
 #
 # Times are wall times with a warm cache (nothing is dropped from the system's cache); the runs
 # under Wine share one server started beforehand, in the benchmark's own prefix. The repeated
 # runs (unchanged, 1 % changed, listing, restores, contents) are run BV_BENCH_ROUNDS times
 # (3 by default; a repeated set is removed before the next) and the median is taken.
 # Usage: bench/incremental_bench.sh   (BV_BUILD_DIR chooses the build root; BV_BENCH_WINE=0
-# leaves out the runs under Wine)
+# leaves out the runs under Wine; BV_BENCH_KEEP=1 keeps the work folder, sets and all)
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 root="${BV_BUILD_DIR:-$top/build}"
