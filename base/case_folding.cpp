@@ -88,6 +88,13 @@ std::string CaseFolded(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
+        // ASCII, most of any name, folds by itself: A-Z to a-z.
+        const unsigned char byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+            ++pos;
+            continue;
+        }
         if (std::optional<char32_t> c = NextCodePoint(utf8, pos)) AppendUtf8(out, CaseFoldedCodePoint(*c));
         else out += utf8[pos++];
     }

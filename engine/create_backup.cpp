@@ -400,6 +400,11 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     std::erase_if(listing.items, [&](const zip::WalkItem&) { return !kept[k++]; });
                 }
                 const bool nothingChanged = before && listing.items.empty();
+                // What this set reads of the folder: every file, or those new or changed.
+                if (before) {
+                    size.bytes = 0;
+                    for (const zip::WalkItem& walked : listing.items) size.bytes += walked.size;
+                }
                 zip::AddResult added;
                 if (nothingChanged) {
                     added.ok = true;

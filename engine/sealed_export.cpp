@@ -7,7 +7,7 @@
 namespace bv {
 
 bool SealExport(const std::string& clearPath, const std::string& entryName, const std::string& archivePath,
-                std::string_view password, std::string& why) {
+                std::string_view password, std::string& why, int level) {
     zip::FolderListing listing;
     std::size_t cut = clearPath.find_last_of("\\/");
     listing.folder = cut == std::string::npos ? std::string(".") : clearPath.substr(0, cut + 1);
@@ -17,7 +17,7 @@ bool SealExport(const std::string& clearPath, const std::string& entryName, cons
     item.path = clearPath;
     item.relative = entryName;
     listing.items.push_back(item);
-    zip::AddResult added = zip::AddFolder(listing, archivePath, 9, {}, {}, 1, password);
+    zip::AddResult added = zip::AddFolder(listing, archivePath, level, {}, {}, 1, password);
     if (added.ok && added.filesAdded == 1 && added.leftOut.empty()) return true;
     why = added.error;
     return false;

@@ -10,7 +10,7 @@ namespace bv {
 // Encrypts the export lying in clear at `clearPath` into `archivePath`, its entry named
 // `entryName`. False with the reason in `why`.
 bool SealExport(const std::string& clearPath, const std::string& entryName, const std::string& archivePath,
-                std::string_view password, std::string& why);
+                std::string_view password, std::string& why, int level = 9);
 
 enum class ExportRead { Read, Missing, Unreadable, PasswordNeeded, PasswordWrong, Damaged };
 

@@ -31,7 +31,9 @@ bool WriteSetFileList(const FileList& list, const std::string& entryName, const 
         why = error.message();
         return false;
     }
-    return SealExport(clear.path(), entryName, archivePath, password, why);
+    // The fastest level: a list of a million files is written at every run, and its text
+    // shrinks well all the same.
+    return SealExport(clear.path(), entryName, archivePath, password, why, 1);
 }
 
 std::optional<FileList> ReadSetFileList(const std::string& indexPath, std::string_view password, std::string& fault) {

@@ -32,7 +32,13 @@ std::string LocalTimeText(std::int64_t unixTime) {
     ticks.QuadPart = std::uint64_t(unixTime + 11644473600LL) * 10000000ULL;
     FILETIME utc{ticks.LowPart, ticks.HighPart};
     SYSTEMTIME universal{}, local{};
-    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    // The zone is asked once: each asking reads the zone's rules again (a file read under Wine).
+    static const TIME_ZONE_INFORMATION zone = [] {
+        TIME_ZONE_INFORMATION info{};
+        GetTimeZoneInformation(&info);
+        return info;
+    }();
+    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(&zone, &universal, &local))
         return {};
     char text[32];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", local.wYear, local.wMonth, local.wDay, local.wHour,

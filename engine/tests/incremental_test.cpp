@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,14 @@ TEST(IncrementalSets, ABrokenChainIsNamedAndNothingIsRestoredFromIt) {
              std::string bytes = test::ReadFileBytes(list);
              bytes[bytes.size() / 3] ^= 0x55;
              test::WriteFileBytes(list, bytes);
+         }},
+        {"a list naming a set that does not exist", [](Series& s) {
+             std::string fault;
+             std::optional<FileList> list = ReadSetFileList(s.sets[2], "", fault);
+             ASSERT_TRUE(list) << fault;
+             list->folders[0].files[0].holder = "Suite-17969999990";
+             std::string why;
+             ASSERT_TRUE(WriteSetFileList(*list, "x.txt", FileListPathOf(s.sets[2]), "", why)) << why;
          }},
         {"a cut list", [](Series& s) {
              const std::string list = FileListPathOf(s.sets[2]);
