@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "base/backup_names.h"
 #include "base/case_folding.h"
@@ -128,8 +129,9 @@ SetContents ReadChainContents(const Set& set, const std::function<bool(const std
     std::string fault;
     std::optional<FileList> list = ReadSetFileList(set.summary.indexPath, password, fault);
     if (!list) return fail(FileListPathOf(set.summary.indexPath), fault);
+    std::map<std::string, std::size_t> holders;  // holder -> its archive: an index into archives
     std::map<std::string, std::size_t> opened;  // archive path folded -> index into archives
-    std::vector<std::map<std::string, std::size_t>> entryOf;  // per archive: entry name folded -> entry
+    std::vector<std::unordered_map<std::string, std::size_t>> entryOf;  // per archive: entry name folded -> entry
     for (std::size_t f = 0; f < set.folders.size(); ++f) {
         const SetFolder& folder = set.folders[f];
         if (folder.source.empty() || (wanted && !wanted(folder.source))) continue;
@@ -141,19 +143,24 @@ SetContents ReadChainContents(const Set& set, const std::function<bool(const std
             SavedFile file;
             file.savedPath = SavedPathOf(folder.source, saved.path);
             if (accept && !accept(file.savedPath)) continue;
-            const std::string archivePath = HolderArchivePath(chain, saved.holder);
-            if (archivePath.empty())
-                return fail(FileListPathOf(set.summary.indexPath), FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {saved.holder}));
-            const std::string key = CaseFolded(archivePath);
-            auto at = opened.find(key);
-            if (at == opened.end()) {
-                at = opened.emplace(key, contents.archives.size()).first;
-                contents.archives.push_back(ReadArchive(archivePath));
-                entryOf.emplace_back();
-                const zip::Directory& directory = contents.archives.back().directory;
-                for (std::size_t e = 0; e < directory.entries.size(); ++e)
-                    entryOf.back().emplace(CaseFolded(directory.entries[e].name), e);
+            // Most files share a few holders: each is looked up, and its archive opened, once.
+            auto at = holders.find(saved.holder);
+            if (at == holders.end()) {
+                const std::string archivePath = HolderArchivePath(chain, saved.holder);
+                if (archivePath.empty())
+                    return fail(FileListPathOf(set.summary.indexPath),
+                                FormatMsg(LoadMsg(IDS_CHAIN_HOLDER_UNKNOWN), {saved.holder}));
+                auto [open, made] = opened.emplace(CaseFolded(archivePath), contents.archives.size());
+                if (made) {
+                    contents.archives.push_back(ReadArchive(archivePath));
+                    entryOf.emplace_back();
+                    const zip::Directory& directory = contents.archives.back().directory;
+                    for (std::size_t e = 0; e < directory.entries.size(); ++e)
+                        entryOf.back().emplace(CaseFolded(directory.entries[e].name), e);
+                }
+                at = holders.emplace(saved.holder, open->second).first;
             }
+            const std::string& archivePath = contents.archives[at->second].path;
             if (!contents.archives[at->second].read) continue;  // its files are lost with it: the archive is named
             auto entry = entryOf[at->second].find(CaseFolded(saved.path));
             if (entry == entryOf[at->second].end()) {
