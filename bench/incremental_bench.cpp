@@ -159,7 +159,7 @@ int Core(const std::string& folder, const std::string& destination, const std::s
     item.path = clear;
     item.relative = stem + ".txt";
     only.items.push_back(item);
-    bv::zip::AddResult sealed = bv::zip::AddFolder(only, listPath, 9, {}, {}, 1);
+    bv::zip::AddResult sealed = bv::zip::AddFolder(only, listPath, 1, {}, {}, 1);  // the level the program packs a list at
     bv::zip::RemoveFile(clear);
     if (!sealed.ok) return 1;
     bytes += SizeOf(listPath);
