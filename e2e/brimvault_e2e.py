@@ -152,6 +152,17 @@ def settings_file(path, folders, keys=None, name=None, dest=None, patterns=None,
     write_file(path, ("\r\n".join(lines) + "\r\n").encode("cp1252"))
 
 
+def tree_of(folder):
+    """Every file below `folder`: relative path -> bytes."""
+    found = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
 def set_line(item):
     """A line of the Restore tab's list of sets without the kind it ends with: "<name> <date>"."""
     return re.sub(r"  \([^()]*\)$", "", item)

@@ -15,17 +15,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brimvault_e2e as e2e  # noqa: E402
 
 
-def tree_of(folder):
-    """{path below the folder: bytes} of every file."""
-    found = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder)] = f.read()
-    return found
-
-
 def next_second():
     """Sets are numbered by the second: one run per second keeps their order plain to read."""
     time.sleep(1.05 - time.time() % 1)
@@ -92,13 +81,13 @@ class IncrementalTest(e2e.CommandLineCase):
         for archive in glob.glob(os.path.join(dest, "*.zip")):
             with zipfile.ZipFile(archive) as z:
                 self.assertIsNone(z.testzip(), archive)
-        expected = tree_of(source)
+        expected = e2e.tree_of(source)
         # A file that is not in the newest set goes when the folders are emptied first.
         e2e.write_file(os.path.join(source, "intrus.txt"), b"x")
         os.remove(os.path.join(source, "photo.jpg"))
         code, out = self.run_program("/restore", e2e.windows_path(newest), "/cleandirs", "/quiet")
         self.assertEqual(code, 0, out)
-        self.assertEqual(tree_of(source), expected)
+        self.assertEqual(e2e.tree_of(source), expected)
         code, out = self.run_program("/verify", e2e.windows_path(newest))
         self.assertEqual(code, 0, out)
 
@@ -126,7 +115,7 @@ class IncrementalTest(e2e.CommandLineCase):
         for i in range(5):
             e2e.write_file(os.path.join(source, f"ajout{i}.txt"), f"ajout {i}".encode())
             self.backup(settings, "/incremental", "/keep", "2")
-            states.append(tree_of(source))
+            states.append(e2e.tree_of(source))
         sets = self.sets_in(dest)
         self.assertEqual(len(sets), 5, "every set the two kept ones are made on stays")
         with open(os.path.splitext(sets[-1])[0] + ".log", "rb") as f:
@@ -137,7 +126,7 @@ class IncrementalTest(e2e.CommandLineCase):
             target = self.work("état" + os.path.basename(index))
             code, out = self.run_program("/restore", e2e.windows_path(index), "/to", e2e.windows_path(target), "/quiet")
             self.assertEqual(code, 0, out)
-            self.assertEqual(tree_of(os.path.join(target, "données")), state)
+            self.assertEqual(e2e.tree_of(os.path.join(target, "données")), state)
         # A full set then one made on it: the old chain may go.
         self.backup(settings, "/full")
         self.backup(settings, "/incremental", "/keep", "2")

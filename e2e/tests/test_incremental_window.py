@@ -13,25 +13,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import brimvault_e2e as e2e  # noqa: E402
 
 
-def tree_of(folder):
-    found = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder).replace(os.sep, "/")] = f.read()
-    return found
-
-
-class IncrementalWindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = e2e.Session(name="e2e_incremental_window")
-        cls.session.start()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.stop()
+class IncrementalWindowTest(e2e.CommandLineCase):
+    session_name = "e2e_incremental_window"
 
     def backup(self, app):
         time.sleep(1.05 - time.time() % 1)
@@ -66,15 +49,15 @@ class IncrementalWindowTest(unittest.TestCase):
 
         states = []
         self.backup(app)
-        states.append(tree_of(source))
+        states.append(e2e.tree_of(source))
         e2e.write_file(os.path.join(source, "lettre.txt"), b"Chere Marie, suite")
         os.remove(os.path.join(source, "Projets", "vieux.txt"))
         e2e.write_file(os.path.join(source, "nouveau.txt"), b"nouveau")
         self.backup(app)
-        states.append(tree_of(source))
+        states.append(e2e.tree_of(source))
         e2e.write_file(os.path.join(source, "Projets", "plan.txt"), b"autre plan")
         self.backup(app)
-        states.append(tree_of(source))
+        states.append(e2e.tree_of(source))
 
         app.ctl("IDC_PageControl").select_tab(2)
         app.ctl("IDC_eDirWhereSave").set_text(e2e.windows_path(dest))
@@ -117,7 +100,7 @@ class IncrementalWindowTest(unittest.TestCase):
         caption, message = done.caption, done.text
         done.press("ok")
         self.assertEqual(caption, "Information", message)
-        self.assertEqual(tree_of(os.path.join(target, "Documents")), states[1])
+        self.assertEqual(e2e.tree_of(os.path.join(target, "Documents")), states[1])
 
         # Deleting the base asks, naming the two sets made on it; No leaves all three.
         def delete_first(answer):

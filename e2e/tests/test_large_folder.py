@@ -18,17 +18,6 @@ import brimvault_e2e as e2e  # noqa: E402
 FILES = 70000
 
 
-def tree_of(folder):
-    """Every file below `folder`: relative path -> bytes."""
-    found = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder)] = f.read()
-    return found
-
-
 class LargeFolderTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -55,7 +44,7 @@ class LargeFolderTest(unittest.TestCase):
             with open(os.path.join(folder, "f%05d.txt" % i), "wb") as f:
                 if i % 10 == 0:
                     f.write(b"%d\r\n" % i)
-        before = tree_of(source)
+        before = e2e.tree_of(source)
         self.assertEqual(len(before), FILES)
         dest = os.path.join(work, "dest")
         settings = os.path.join(work, "s.ini")
@@ -88,7 +77,7 @@ class LargeFolderTest(unittest.TestCase):
         os.makedirs(source)
         code, out = self.run_program("/restore", e2e.windows_path(index), "/quiet")
         self.assertEqual(code, 0, out)
-        self.assertEqual(tree_of(source), before)
+        self.assertEqual(e2e.tree_of(source), before)
 
         # The settings file's limit serves every run, until /maxfiles replaces it (a full backup
         # from the settings' limit would only repeat the one above).
