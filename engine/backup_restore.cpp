@@ -29,7 +29,6 @@
 #include "engine/set_model.h"
 #include "engine/run_and_wait.h"
 #include "engine/sealed_export.h"
-#include "engine/set_chain.h"
 #include "win/long_path.h"
 #include "win/string_table.h"
 #include "win/text.h"
@@ -65,9 +64,12 @@ public:
     void ChainFolder(const std::string& destinationText, const SetContents& contents, std::size_t folder);
 
 private:
-    // Judges, makes or empties the destination; false when nothing may be written there.
-    bool Prepare(Destination& destination, const std::string& destinationText, const std::string& archivePath,
-                 bool& clean);
+    // The destination as judged; nothing (said) when it is relative.
+    std::optional<Destination> Judge(const std::string& destinationText);
+    // Makes the destination, or empties it when `clean`; false (said) when it cannot be.
+    bool MakeReady(const Destination& destination, bool clean, const std::string& archivePath);
+    zip::Callbacks EngineCallbacks() const;
+    void ReportSkipped(const zip::ExtractResult& extracted);
     bool Clean(const std::string& destination);
 
     const RestoreOptions& options_;
@@ -88,13 +90,48 @@ bool Restorer::Clean(const std::string& destination) {
     return DirectoryExists(destination);
 }
 
+std::optional<Destination> Restorer::Judge(const std::string& destinationText) {
+    Destination destination = JudgeDestination(destinationText, backupFolder_);
+    if (destination.verdict != DestinationVerdict::NotAbsolute) return destination;
+    result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
+    return std::nullopt;
+}
+
+bool Restorer::MakeReady(const Destination& destination, bool clean, const std::string& archivePath) {
+    const std::string& folder = destination.folder;
+    if (options_.cleanFolders && !clean)
+        result_.Add(Kind::DestinationRefused, folder, LoadMsg(WhyNotEmptied(destination.verdict)));
+    const bool there = DirectoryExists(folder);
+    if (!there || clean) {
+        if (there ? !Clean(folder) : !ForceDirectories(folder)) {
+            result_.Add(Kind::FolderNotMade, folder, archivePath);
+            return false;
+        }
+        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
+    }
+    events_.Status(LoadMsg(IDS_STATUS_RESTORING_FOLDER) + folder);
+    return true;
+}
+
+zip::Callbacks Restorer::EngineCallbacks() const {
+    zip::Callbacks engine;
+    engine.progress = [this](int percent) { events_.Step(percent, 100); };
+    engine.cancelRequested = [this] { return events_.Cancelled(); };
+    engine.holdRequested = [this] { return events_.Held(); };
+    return engine;
+}
+
+void Restorer::ReportSkipped(const zip::ExtractResult& extracted) {
+    for (const std::string& name : extracted.skipped) {
+        if (events_.fileSkipped) events_.fileSkipped(name);
+        if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
+    }
+}
+
 void Restorer::Folder(const std::string& archivePath, const std::string& destinationText,
                       std::optional<long long> loggedFiles) {
-    Destination destination = JudgeDestination(destinationText, backupFolder_);
-    if (destination.verdict == DestinationVerdict::NotAbsolute) {
-        result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
-        return;
-    }
+    const std::optional<Destination> destination = Judge(destinationText);
+    if (!destination) return;
 
     // Read the whole archive before anything of the destination is touched.
     events_.Status(LoadMsg(IDS_STATUS_CHECKING_ARCHIVE) + archivePath);
@@ -105,8 +142,8 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         return;
     }
 
-    const std::string& folder = destination.folder;
-    const bool clean = options_.cleanFolders && destination.verdict == DestinationVerdict::MayEmpty;
+    const std::string& folder = destination->folder;
+    const bool clean = options_.cleanFolders && destination->verdict == DestinationVerdict::MayEmpty;
     // An archive that cannot fit is not begun: a full volume would leave the folder half
     // restored (and emptied first, with clean folders on). What an emptied folder held may
     // stay on the volume (in the recycle bin), so then every file counts; otherwise the files
@@ -118,26 +155,10 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
                     FormatMsg(LoadMsg(IDS_DESTINATION_NO_ROOM), {std::to_string(needed), std::to_string(freeBytes)}));
         return;
     }
-    if (options_.cleanFolders && !clean)
-        result_.Add(Kind::DestinationRefused, folder, LoadMsg(WhyNotEmptied(destination.verdict)));
-    if (!DirectoryExists(folder)) {
-        if (!ForceDirectories(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
-        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
-    } else if (clean) {
-        if (!Clean(folder)) return result_.Add(Kind::FolderNotMade, folder, archivePath);
-        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
-    }
+    if (!MakeReady(*destination, clean, archivePath)) return;
 
-    events_.Status(LoadMsg(IDS_STATUS_RESTORING_FOLDER) + folder);
-    zip::Callbacks engine;
-    engine.progress = [this](int percent) { events_.Step(percent, 100); };
-    engine.cancelRequested = [this] { return events_.Cancelled(); };
-    engine.holdRequested = [this] { return events_.Held(); };
-    zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, engine, password_);
-    for (const std::string& name : extracted.skipped) {
-        if (events_.fileSkipped) events_.fileSkipped(name);
-        if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
-    }
+    zip::ExtractResult extracted = zip::ExtractAll(archivePath, folder, options_.overwriteFiles, EngineCallbacks(), password_);
+    ReportSkipped(extracted);
     // Entries refused, damaged or not writable are errors too, even when other files of the
     // archive came out well. An archive whose every file stood there already (and was to be
     // left) failed in nothing: that is said, not counted.
@@ -149,34 +170,9 @@ void Restorer::Folder(const std::string& archivePath, const std::string& destina
         result_.Add(Kind::ExtractErrors, archivePath);
 }
 
-bool Restorer::Prepare(Destination& destination, const std::string& destinationText, const std::string& archivePath,
-                       bool& clean) {
-    destination = JudgeDestination(destinationText, backupFolder_);
-    if (destination.verdict == DestinationVerdict::NotAbsolute) {
-        result_.Add(Kind::DestinationRefused, destinationText, LoadMsg(IDS_DESTINATION_NOT_ABSOLUTE));
-        return false;
-    }
-    const std::string& folder = destination.folder;
-    clean = options_.cleanFolders && destination.verdict == DestinationVerdict::MayEmpty;
-    if (options_.cleanFolders && !clean)
-        result_.Add(Kind::DestinationRefused, folder, LoadMsg(WhyNotEmptied(destination.verdict)));
-    if (!DirectoryExists(folder)) {
-        if (!ForceDirectories(folder)) {
-            result_.Add(Kind::FolderNotMade, folder, archivePath);
-            return false;
-        }
-        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
-    } else if (clean) {
-        if (!Clean(folder)) {
-            result_.Add(Kind::FolderNotMade, folder, archivePath);
-            return false;
-        }
-        events_.Status(LoadMsg(IDS_STATUS_MAKING_DESTINATION));
-    }
-    return true;
-}
-
 void Restorer::ChainFolder(const std::string& destinationText, const SetContents& contents, std::size_t folder) {
+    const std::optional<Destination> destination = Judge(destinationText);
+    if (!destination) return;
     // The entries each archive of the chain gives this folder.
     std::map<std::size_t, std::set<std::string>> parts;
     for (const SavedFile& file : contents.files)
@@ -192,15 +188,8 @@ void Restorer::ChainFolder(const std::string& destinationText, const SetContents
         if (!check.sound) result_.Add(Kind::ArchiveUnsound, path, check.why);
         else sound.push_back(archive);
     }
-    Destination destination;
-    bool clean = false;
-    if (!Prepare(destination, destinationText, contents.archives.empty() ? std::string() : contents.archives.front().path, clean))
-        return;
-    events_.Status(LoadMsg(IDS_STATUS_RESTORING_FOLDER) + destination.folder);
-    zip::Callbacks engine;
-    engine.progress = [this](int percent) { events_.Step(percent, 100); };
-    engine.cancelRequested = [this] { return events_.Cancelled(); };
-    engine.holdRequested = [this] { return events_.Held(); };
+    const bool clean = options_.cleanFolders && destination->verdict == DestinationVerdict::MayEmpty;
+    if (!MakeReady(*destination, clean, contents.archives.empty() ? std::string() : contents.archives.front().path)) return;
     for (std::size_t archive : sound) {
         if (events_.Cancelled()) return;
         const std::set<std::string>& names = parts[archive];
@@ -209,11 +198,9 @@ void Restorer::ChainFolder(const std::string& destinationText, const SetContents
         choice.whenExists = options_.overwriteFiles ? zip::WhenFileExists::Replace : zip::WhenFileExists::Skip;
         choice.password = password_;
         const ArchiveReading& reading = contents.archives[archive];
-        zip::ExtractResult extracted = zip::ExtractPicked(reading.path, reading.directory, destination.folder, choice, engine);
-        for (const std::string& name : extracted.skipped) {
-            if (events_.fileSkipped) events_.fileSkipped(name);
-            if (options_.overwriteFiles) result_.Add(Kind::FileSkipped, name);
-        }
+        zip::ExtractResult extracted =
+            zip::ExtractPicked(reading.path, reading.directory, destination->folder, choice, EngineCallbacks());
+        ReportSkipped(extracted);
         if (events_.Cancelled()) return;
         if (!extracted.ok || !extracted.failed.empty()) result_.Add(Kind::ExtractErrors, reading.path);
     }
@@ -292,10 +279,8 @@ RunResult RestoreSet(const RestoreRequest& request, const RunEvents& events) {
     if (set.summary.kind == SetIndex::Kind::Incremental) {
         // The state at this set: every file of its list, from the set of its chain that holds it.
         const SetContents contents = ReadContents(set, {}, {}, request.password);
-        if (contents.files.empty() && contents.archives.size() == 1 && !contents.archives.front().read &&
-            contents.archives.front().directory.entries.empty() &&
-            (contents.archives.front().path == request.indexPath || contents.archives.front().path == FileListPathOf(request.indexPath))) {
-            result.Add(Kind::IndexUnsound, request.indexPath, contents.archives.front().fault);
+        if (!contents.fault.empty()) {
+            result.Add(Kind::IndexUnsound, request.indexPath, contents.fault);
             result.outcome = RunOutcome::Failed;
             return finish();
         }

@@ -383,28 +383,25 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                 const FolderList* before = BaseFolderList(base, line);
                 if (incremental && !before) result.notes.push_back({line, K::Other, LoadMsg(IDS_SET_MADE_FOLDER_NEW)});
                 std::vector<std::pair<std::string, FileState>> now;
-                for (const zip::WalkItem& walked : listing.items)
-                    if (CountsAsFile(walked))
-                        now.push_back({walked.relative, {walked.size, walked.writeTime, walked.changeTime, walked.attributes}});
+                std::vector<std::size_t> itemOf;  // per file of `now`: its place in the listing
+                for (std::size_t k = 0; k < listing.items.size(); ++k) {
+                    const zip::WalkItem& walked = listing.items[k];
+                    if (!CountsAsFile(walked)) continue;
+                    now.push_back({walked.relative, {walked.size, walked.writeTime, walked.changeTime, walked.attributes}});
+                    itemOf.push_back(k);
+                }
                 FolderPlan plan = PlanFolder(before, EntryIdentifier(stem, i), line, now);
                 if (before) {
-                    std::vector<bool> kept(listing.items.size(), false);
-                    std::size_t next = 0, at = 0;
-                    for (std::size_t k = 0; k < listing.items.size(); ++k) {
-                        if (!CountsAsFile(listing.items[k])) continue;
-                        kept[k] = next < plan.saved.size() && plan.saved[next] == at;
-                        if (kept[k]) ++next;
-                        ++at;
+                    // Only the new and changed files are archived, and only their bytes are read.
+                    std::vector<zip::WalkItem> changed;
+                    size.bytes = 0;
+                    for (std::size_t saved : plan.saved) {
+                        changed.push_back(std::move(listing.items[itemOf[saved]]));
+                        size.bytes += changed.back().size;
                     }
-                    std::size_t k = 0;
-                    std::erase_if(listing.items, [&](const zip::WalkItem&) { return !kept[k++]; });
+                    listing.items = std::move(changed);
                 }
                 const bool nothingChanged = before && listing.items.empty();
-                // What this set reads of the folder: every file, or those new or changed.
-                if (before) {
-                    size.bytes = 0;
-                    for (const zip::WalkItem& walked : listing.items) size.bytes += walked.size;
-                }
                 zip::AddResult added;
                 if (nothingChanged) {
                     added.ok = true;

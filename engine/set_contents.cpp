@@ -15,6 +15,7 @@ SetFiles ReadSetFiles(const std::string& indexPath) {
     set.backupFolder = read.summary.folder;
     set.indexFound = read.verdict != SetIndex::Verdict::Missing;
     set.fault = read.fault;
+    set.incremental = read.summary.kind == SetIndex::Kind::Incremental;
     for (const SetFolder& folder : read.folders) set.folders.push_back({folder.source, folder.archivePath});
     for (const SetKey& key : read.keys) set.keys.push_back({key.keyPath, key.exportPath});
     return set;

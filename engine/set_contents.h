@@ -27,6 +27,7 @@ struct SetFiles {
     std::string backupFolder;  // the index file's folder, with its trailing "\"
     std::vector<SavedFolderFile> folders;  // in the order of the index file
     std::vector<SavedKeyFile> keys;
+    bool incremental = false;  // a set of only what changed: its files are read through its list
 };
 
 // The set's folders and keys, from its index file (engine/set_model.h's OpenSet): none when the

@@ -121,6 +121,7 @@ SetContents ReadChainContents(const Set& set, const std::function<bool(const std
         reading.path = path;
         reading.fault = fault;
         contents.archives.push_back(std::move(reading));
+        contents.fault = fault;
         return std::move(contents);
     };
     Chain chain = OpenChain(set.summary.indexPath, true);

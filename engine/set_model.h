@@ -112,6 +112,9 @@ struct SetContents {
     std::vector<std::size_t> archiveOfFolder;  // per Set::folders: index into archives, or kNone
     std::vector<SavedFile> files;              // in index order, archive order within a folder
     std::vector<UniqueFile> holds;             // the indexes of the sets read from, held open
+    // A set of only what changed whose list or chain cannot be read: why. No file is given, and
+    // `archives` holds one unreadable reading, of the index or the list, with the same fault.
+    std::string fault;
     static constexpr std::size_t kNone = ~std::size_t{0};
 };
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "base/backup_names.h"
 #include "base/file_io.h"
@@ -36,57 +38,46 @@ RunResult VerifySet(const std::string& indexPath, const RunEvents& events, std::
         result.Add(Problem::Kind::IndexUnsound, indexPath, set.fault);
         return finish();
     }
-    // The log, when the set has one, says how many files went into each archive.
-    const std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
-
-    // A set with a file list: the list must read back whole.
-    if (set.summary.kind != SetIndex::Kind::Whole) {
-        std::string fault;
-        if (!ReadSetFileList(indexPath, password, fault)) result.Add(Problem::Kind::FileUnsound, FileListPathOf(indexPath), fault);
-    }
+    // The archives to read whole: the set's own, each with the count its log gives when it
+    // has one; for a set of only what changed, every archive of its chain that holds a file of
+    // its state (its list and chain read on the way).
+    struct ArchiveToCheck {
+        std::string path;
+        std::optional<long long> files;
+        std::string fault;  // already known not to be read: why
+    };
+    std::vector<ArchiveToCheck> archives;
     if (set.summary.kind == SetIndex::Kind::Incremental) {
-        // Every set of its chain that it reads from: each archive that holds a file of its state.
-        const Chain chain = OpenChain(indexPath, true);
-        if (!chain.sound) {
-            result.Add(Problem::Kind::FileUnsound, indexPath, chain.fault);
+        const SetContents contents = ReadContents(set, {}, {}, password);
+        if (!contents.fault.empty()) {
+            result.Add(Problem::Kind::FileUnsound, contents.archives.front().path, contents.fault);
             return finish();
         }
-        const SetContents contents = ReadContents(set, {}, {}, password);
-        events.Total(0, int(contents.archives.size() + set.keys.size()));
-        int done = 0;
-        for (const ArchiveReading& reading : contents.archives) {
-            if (events.Cancelled()) return finish();
-            if (!reading.read) {
-                result.Add(Problem::Kind::FileUnsound, reading.path, reading.fault);
-            } else {
-                events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {reading.path}));
-                FileCheck check = CheckArchiveFile(reading.path, std::nullopt, events, password);
-                if (check.cancelled) return finish();
-                if (!check.sound) result.Add(Problem::Kind::FileUnsound, reading.path, check.why);
-            }
-            events.Total(++done, 0);
-        }
-        for (const SetKey& key : set.keys) {
-            if (events.Cancelled()) return finish();
-            FileCheck check = CheckExportFile(key.exportPath, key.keyPath, password);
-            if (!check.sound) result.Add(Problem::Kind::FileUnsound, key.exportPath, check.why);
-            events.Total(++done, 0);
-        }
-        return finish();
+        for (const ArchiveReading& reading : contents.archives) archives.push_back({reading.path, std::nullopt, reading.fault});
+    } else {
+        // A full set with a file list: the list must read back whole.
+        std::string fault;
+        if (set.summary.kind == SetIndex::Kind::Full && !ReadSetFileList(indexPath, password, fault))
+            result.Add(Problem::Kind::FileUnsound, FileListPathOf(indexPath), fault);
+        const std::string log = ReadWholeFile(LogPathOf(indexPath)).value_or(std::string());
+        std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
+        for (const SetFolder& folder : set.folders)
+            archives.push_back(
+                {folder.archivePath, LoggedFileCount(log, folder.identifier + ".zip", folder.source, seen[folder.source]++), {}});
     }
 
-    const int total = int(set.folders.size() + set.keys.size());
-    events.Total(0, total);
+    events.Total(0, int(archives.size() + set.keys.size()));
     int done = 0;
-    std::map<std::string, int> seen;  // lines per folder so far: a folder may be listed twice
-    for (const SetFolder& folder : set.folders) {
+    for (const ArchiveToCheck& archive : archives) {
         if (events.Cancelled()) return finish();
-        const std::string& archive = folder.archivePath;
-        events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
-        FileCheck check = CheckArchiveFile(
-            archive, LoggedFileCount(log, folder.identifier + ".zip", folder.source, seen[folder.source]++), events, password);
-        if (check.cancelled) return finish();
-        if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive, check.why);
+        if (!archive.fault.empty()) {
+            result.Add(Problem::Kind::FileUnsound, archive.path, archive.fault);
+        } else {
+            events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive.path}));
+            FileCheck check = CheckArchiveFile(archive.path, archive.files, events, password);
+            if (check.cancelled) return finish();
+            if (!check.sound) result.Add(Problem::Kind::FileUnsound, archive.path, check.why);
+        }
         events.Total(++done, 0);
     }
     for (const SetKey& key : set.keys) {

@@ -61,7 +61,8 @@ bool DeleteBackup(int position, const std::string& folder, bool confirm) {
     // The sets made on this one go with it, or nothing goes: a chain is never left without its base.
     std::vector<BackupSet> sets;
     FindBackupSets(WithTrailingSeparator(folder), sets);
-    const std::vector<SetSummary> dependants = DependantsOf(SummaryOf(indexPath), sets);
+    const auto self = std::find_if(sets.begin(), sets.end(), [&](const BackupSet& set) { return set.indexPath == indexPath; });
+    const std::vector<SetSummary> dependants = self == sets.end() ? std::vector<SetSummary>() : DependantsOf(*self, sets);
     if (confirm) {
         const std::string count = std::to_string(dependants.size());
         if (!dependants.empty() ? !Confirm(FormatMsg(LoadMsg(IDS_CONFIRM_DELETE_WITH_DEPENDANTS), {count, count}))

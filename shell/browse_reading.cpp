@@ -86,12 +86,12 @@ void Read(BrowseReading& reading, const std::string& indexPath, const std::strin
                                                  SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
         index.set = ReadSetFiles(indexPath);
         folders = index.set.folders;
+        const bool incremental = index.set.incremental;
         index.last = folders.empty();
         indexHanded = true;
         if (!Hand(reading, std::move(index))) return;
-        const Set set = OpenSet(indexPath, false);
         std::optional<SetContents> chain;
-        if (set.summary.kind == SetIndex::Kind::Incremental) chain = ReadContents(set, {}, {}, password);
+        if (incremental) chain = ReadContents(OpenSet(indexPath, false), {}, {}, password);
         for (; next < folders.size(); ++next) {
             if (Stopped(reading)) return;
             BrowsePart part = chain ? ChainPart(folders[next], *chain, next) : ArchivePart(folders[next], int(next));

@@ -121,20 +121,16 @@ bool PasswordForSet(const CommandRequest& request, std::string& password) {
     if (!PasswordOf(request, password)) return false;
     SetPassword answer = CheckSetPassword(request.path, password);
     if (answer == SetPassword::Needed && !request.passwordFile) {
-        const std::string settingsPath = SettingsFilePath();
-        IniDocument settings = IniDocument::Open(settingsPath);
-        const std::string sealed = ReadEncryptionChoice(AppIniStorage(settings, "General")).protectedPassword;
-        if (!sealed.empty()) {
-            std::optional<std::string> remembered = UnprotectPassword(sealed);
-            if (!remembered) {
-                WriteOutputLine(FormatMsg(LoadMsg(IDS_CRYPT_REMEMBERED_UNREADABLE), {settingsPath}));
-                return false;
-            }
-            if (CheckSetPassword(request.path, *remembered) != SetPassword::Fits) {
+        std::string remembered, failure;
+        switch (ReadRememberedPassword(SettingsFilePath(), remembered, failure).remembered) {
+        case Remembered::None: break;
+        case Remembered::Unreadable: WriteOutputLine(failure); return false;
+        case Remembered::Opened:
+            if (CheckSetPassword(request.path, remembered) != SetPassword::Fits) {
                 WriteOutputLine(LoadMsg(IDS_CRYPT_REMEMBERED_DOES_NOT_FIT));
                 return false;
             }
-            password = std::move(*remembered);
+            password = std::move(remembered);
             return true;
         }
     }
@@ -293,11 +289,10 @@ std::string JoinedPicks(const std::vector<std::string>& picks) {
 int RunContents(const CommandRequest& request) {
     // The names of an encrypted set are in clear: a password is needed only to be checked, or to
     // read the file list of a set of only what changed.
-    std::string password;
-    if ((request.passwordFile || SummaryOf(request.path).kind == SetIndex::Kind::Incremental) &&
-        !PasswordForSet(request, password))
-        return ExitCodeOf(RunOutcome::Failed);
     const Set set = OpenSet(request.path, false);
+    std::string password;
+    if ((request.passwordFile || set.summary.kind == SetIndex::Kind::Incremental) && !PasswordForSet(request, password))
+        return ExitCodeOf(RunOutcome::Failed);
     if (set.verdict == SetIndex::Verdict::Missing) {
         WriteOutputLine(FormatMsg(LoadMsg(IDS_INDEX_NOT_FOUND), {request.path}));
         return ExitCodeOf(RunOutcome::Failed);
@@ -540,22 +535,30 @@ bool BackupRequestFor(const CommandRequest& request, const std::string& defaultS
     return true;
 }
 
-bool RememberedBackupPassword(const std::string& settingsPath, std::string& password, std::string& failure) {
+RememberedReading ReadRememberedPassword(const std::string& settingsPath, std::string& password, std::string& failure) {
     password.clear();
     IniDocument settings = IniDocument::Open(settingsPath);
-    const EncryptionChoice choice = ReadEncryptionChoice(AppIniStorage(settings, "General"));
-    if (!choice.encrypt) return true;
-    if (choice.protectedPassword.empty()) {
-        failure = LoadMsg(IDS_CRYPT_BACKUP_NEEDS_PASSWORD);
-        return false;
-    }
-    std::optional<std::string> remembered = UnprotectPassword(choice.protectedPassword);
+    RememberedReading reading{ReadEncryptionChoice(AppIniStorage(settings, "General")), Remembered::None};
+    if (reading.choice.protectedPassword.empty()) return reading;
+    std::optional<std::string> remembered = UnprotectPassword(reading.choice.protectedPassword);
     if (!remembered) {
         failure = FormatMsg(LoadMsg(IDS_CRYPT_REMEMBERED_UNREADABLE), {settingsPath});
-        return false;
+        reading.remembered = Remembered::Unreadable;
+        return reading;
     }
     password = std::move(*remembered);
-    return true;
+    reading.remembered = Remembered::Opened;
+    return reading;
+}
+
+bool RememberedBackupPassword(const std::string& settingsPath, std::string& password, std::string& failure) {
+    const RememberedReading reading = ReadRememberedPassword(settingsPath, password, failure);
+    if (!reading.choice.encrypt) {
+        password.clear();
+        return true;
+    }
+    if (reading.remembered == Remembered::None) failure = LoadMsg(IDS_CRYPT_BACKUP_NEEDS_PASSWORD);
+    return reading.remembered == Remembered::Opened;
 }
 
 bool RetentionRulesFor(const CommandRequest& request, const std::string& settingsPath, RetentionRules& rules,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/backup_choices.h"
 #include "base/retention_rule.h"
 #include "engine/create_backup.h"
 #include "shell/command_request.h"
@@ -27,6 +28,15 @@ std::string CommandErrorText(const CommandRequest& request);
 // named by /settings does not exist.
 bool BackupRequestFor(const CommandRequest& request, const std::string& defaultSettings,
                       const std::string& defaultDestination, BackupRequest& backup, std::string& failure);
+
+// The password a settings file remembers (sealed for the user): none, opened into `password`,
+// or a seal that does not open (said in `failure`). The file's encryption choice beside it.
+enum class Remembered { None, Opened, Unreadable };
+struct RememberedReading {
+    EncryptionChoice choice;
+    Remembered remembered = Remembered::None;
+};
+RememberedReading ReadRememberedPassword(const std::string& settingsPath, std::string& password, std::string& failure);
 
 // The password a /backup run without /passwordfile encrypts with: "" when the settings file
 // does not turn encryption on, else the password remembered in it. False, with the reason in
