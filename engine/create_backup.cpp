@@ -402,13 +402,16 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     listing.items = std::move(changed);
                 }
                 const bool nothingChanged = before && listing.items.empty();
+                // The entries' keys, kept from the writing for the check that reads the archive back.
+                zip::aes::KeyMemo keys(request.password);
+                zip::aes::KeyMemo* const kept = request.password.empty() ? nullptr : &keys;
                 zip::AddResult added;
                 if (nothingChanged) {
                     added.ok = true;
                 } else {
                     files.Add(archive);
                     added = zip::AddFolder(listing, PartPath(archive), request.level, request.comment, zipCallbacks, 0,
-                                           request.password);
+                                           request.password, kept);
                 }
                 // The list takes each saved file's CRC; a file that could not be read is not in this set.
                 std::map<std::string, std::uint32_t> crcs;
@@ -450,7 +453,7 @@ void MakeBackup(const BackupRequest& request, const RunEvents& events, RunResult
                     break;
                 } else if (!readBack(archive, [&] {
                                events.Status(FormatMsg(LoadMsg(IDS_STATUS_VERIFY_ARCHIVE), {archive}));
-                               return CheckArchiveFile(PartPath(archive), added.filesAdded, events, request.password);
+                               return CheckArchiveFile(PartPath(archive), added.filesAdded, events, request.password, kept);
                            }) || stopped()) {
                     result.items.push_back(item);
                     break;

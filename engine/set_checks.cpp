@@ -26,10 +26,11 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check) {
 }
 
 FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events,
-                           std::string_view password) {
+                           std::string_view password, zip::aes::KeyMemo* keys) {
     FileCheck result;
     zip::ArchiveCheck check = zip::VerifyArchive(
-        path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); }, password);
+        path, [&events] { return events.Cancelled(); }, [&events](int percent) { events.Step(percent, 100); }, password,
+        keys);
     result.cancelled = check.cancelled;
     result.declaredSize = check.declaredSize;
     if (check.cancelled) return result;

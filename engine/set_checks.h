@@ -26,9 +26,10 @@ std::string ArchiveFaultText(const zip::ArchiveCheck& check);
 
 // The archive read whole; with `expectedEntries`, its entry count must be that. Progress goes
 // to the step bar, cancel is asked between blocks.
-// Entries of an encrypted set are read with `password`.
+// Entries of an encrypted set are read with `password`; `keys`, when given, holds the keys the
+// backup derived while writing the archive (see zip::aes::KeyMemo).
 FileCheck CheckArchiveFile(const std::string& path, std::optional<long long> expectedEntries, const RunEvents& events,
-                           std::string_view password = {});
+                           std::string_view password = {}, zip::aes::KeyMemo* keys = nullptr);
 
 // Why an index that is there cannot stand for a set (unreadable, no entry, an entry naming a
 // file outside its folder); "" for a sound one.

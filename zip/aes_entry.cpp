@@ -4,12 +4,16 @@
 
 namespace bv::zip::aes {
 
-EntryCipher::EntryCipher(std::string_view password, const unsigned char* salt, int strength) {
-    const std::size_t keySize = KeySize(strength);
+EntryCipher::EntryCipher(std::string_view password, const unsigned char* salt, int strength, KeyMemo* memo) {
+    const std::size_t keySize = KeySize(strength), saltSize = SaltSize(strength);
     // The derived bytes: the encryption key, the authentication key, the password check.
     unsigned char keys[2 * 32 + kCheckSize];
     const std::size_t derived = 2 * keySize + kCheckSize;
-    if (!crypto::Pbkdf2HmacSha1(password, salt, SaltSize(strength), kIterations, keys, derived)) return;
+    if (memo && !memo->serves(password)) memo = nullptr;
+    if (!memo || !memo->find(salt, saltSize, keys, derived)) {
+        if (!crypto::Pbkdf2HmacSha1(password, salt, saltSize, kIterations, keys, derived)) return;
+        if (memo) memo->keep(salt, saltSize, keys, derived);
+    }
     std::memcpy(check_, keys + 2 * keySize, kCheckSize);
     counter_.emplace(keys, keySize);
     mac_.emplace(keys + keySize, keySize);

@@ -8,6 +8,7 @@
 #include "aes_format.h"
 #include "counter_mode.h"
 #include "crypto.h"
+#include "key_memo.h"
 
 namespace bv::zip::aes {
 
@@ -15,7 +16,9 @@ class EntryCipher {
 public:
     // Derives the keys: one PBKDF2 of 1000 iterations, the costly step (about a millisecond);
     // never on a thread that others wait for. ok() is false when the platform refuses.
-    EntryCipher(std::string_view password, const unsigned char* salt, int strength);
+    // With a `memo` that serves this password, keys kept there for the salt are taken instead,
+    // and keys derived here are kept there.
+    EntryCipher(std::string_view password, const unsigned char* salt, int strength, KeyMemo* memo = nullptr);
     EntryCipher(const EntryCipher&) = delete;
     EntryCipher& operator=(const EntryCipher&) = delete;
 

@@ -20,8 +20,8 @@ constexpr std::size_t kBlock = 256 * 1024;
 }  // namespace
 
 EntryDecoder::EntryDecoder(ReadWindow& archive, std::function<bool()> stopping, std::function<void(std::uint64_t)> advance,
-                           std::string_view password)
-    : archive_(archive), stopping_(std::move(stopping)), advance_(std::move(advance)), password_(password),
+                           std::string_view password, aes::KeyMemo* keys)
+    : archive_(archive), stopping_(std::move(stopping)), advance_(std::move(advance)), password_(password), keys_(keys),
       input_(kBlock), output_(kBlock) {}
 
 EntryDecoder::~EntryDecoder() {
@@ -91,7 +91,7 @@ EntryData EntryDecoder::prepare(const DirectoryEntry& entry) {
     const std::size_t saltSize = aes::SaltSize(field.strength);
     if (!DataOffset(archive_, entry, offset) || !archive_.readAt(offset, head_, saltSize + aes::kCheckSize))
         return EntryData::Damaged;
-    cipher_.emplace(password_, head_, field.strength);
+    cipher_.emplace(password_, head_, field.strength, keys_);
     if (!cipher_->ok()) throw std::runtime_error("the system's cryptography is not available");
     if (!crypto::SameBytes(cipher_->check(), head_ + saltSize, aes::kCheckSize)) {
         cipher_.reset();
@@ -142,7 +142,7 @@ EntryData EntryDecoder::decodeAes(std::uint64_t offset, const DirectoryEntry& en
 
     if (codeFirst) {
         // A first pass over the encrypted bytes for the code alone.
-        aes::EntryCipher checker(password_, head, field.strength);
+        aes::EntryCipher checker(password_, head, field.strength, keys_);
         Source read = archiveSource(dataOffset, false);
         for (std::uint64_t left = dataSize; left > 0;) {
             if (stopping_()) return EntryData::Cancelled;

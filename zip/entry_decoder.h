@@ -41,9 +41,10 @@ using DataSink = std::function<bool(const unsigned char* data, std::size_t size)
 
 class EntryDecoder {
 public:
-    // `stopping` is polled between blocks; `advance` gets the archive bytes read.
+    // `stopping` is polled between blocks; `advance` gets the archive bytes read. `keys`, when
+    // given, holds keys already derived from the password (see KeyMemo).
     EntryDecoder(ReadWindow& archive, std::function<bool()> stopping, std::function<void(std::uint64_t)> advance,
-                 std::string_view password = {});
+                 std::string_view password = {}, aes::KeyMemo* keys = nullptr);
     ~EntryDecoder();
     EntryDecoder(const EntryDecoder&) = delete;
     EntryDecoder& operator=(const EntryDecoder&) = delete;
@@ -75,6 +76,7 @@ private:
     std::function<bool()> stopping_;
     std::function<void(std::uint64_t)> advance_;
     std::string password_;
+    aes::KeyMemo* keys_;
     std::vector<unsigned char> input_, output_;
     z_stream_s* stream_ = nullptr;  // zlib's, made on first use
     WholeInflater wholeInflater_;

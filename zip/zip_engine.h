@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "key_memo.h"
 #include "tree_walk.h"
 
 namespace bv::zip {
@@ -58,10 +59,11 @@ struct AddResult {
 // is not created (ok false, filesAdded 0). `threads` 0 picks one per processor.
 // A `password` encrypts every entry in zip's AES format (AE-2, AES-256, method 99), each
 // with a salt of its own: the data is compressed, then encrypted, so no byte of a file
-// reaches the archive in clear. The keys are derived on the worker threads.
+// reaches the archive in clear. The keys are derived on the worker threads; with `keys` (a
+// memo of that password) each entry's keys are kept there, for the check that reads it back.
 AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level,
                     const std::string& comment, const Callbacks& callbacks = {}, int threads = 0,
-                    std::string_view password = {});
+                    std::string_view password = {}, aes::KeyMemo* keys = nullptr);
 
 // A folder's tree walked once by the caller (ForEachFile's items, in walk order), so it can be
 // counted and then archived without walking the tree a second time.
@@ -75,7 +77,7 @@ struct FolderListing {
 // unreadable ones; files that came since are not archived.
 AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level,
                     const std::string& comment, const Callbacks& callbacks = {}, int threads = 0,
-                    std::string_view password = {});
+                    std::string_view password = {}, aes::KeyMemo* keys = nullptr);
 
 enum class ExtractProblem {
     Refused,      // the entry's path would leave the base folder (absolute, drive, "..", "\")

@@ -47,8 +47,8 @@ class Reader {
 public:
     // `cancelled` is polled between blocks; `advance` gets the compressed bytes read.
     Reader(ReadWindow& archive, std::function<bool()> cancelled, std::function<void(std::uint64_t)> advance,
-           std::string_view password)
-        : decoder_(archive, std::move(cancelled), std::move(advance), password) {}
+           std::string_view password, aes::KeyMemo* keys)
+        : decoder_(archive, std::move(cancelled), std::move(advance), password, keys) {}
 
     DataCheck check(const DirectoryEntry& entry) {
         switch (decoder_.decode(entry, [](const unsigned char*, std::size_t) { return true; })) {
@@ -138,7 +138,8 @@ Finding CheckRuns(Shared& shared, Reader& reader) {
 }  // namespace
 
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled,
-                           const std::function<void(int percent)>& progress, std::string_view password) {
+                           const std::function<void(int percent)>& progress, std::string_view password,
+                           aes::KeyMemo* keys) {
     ArchiveCheck check;
     auto fault = [&](ArchiveFault kind, const std::string& entry = {}) {
         check.fault = kind;
@@ -203,7 +204,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
                     File own = OpenForReading(archivePath);
                     if (!own.isOpen()) throw std::runtime_error("cannot open the archive again");
                     ReadWindow window(own, fileSize);
-                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; }, password);
+                    Reader reader(window, [&] { return shared.stop.load(); }, [&](std::uint64_t n) { shared.done += n; }, password, keys);
                     findings[t] = CheckRuns(shared, reader);
                 } catch (const std::exception& e) {
                     std::lock_guard lock(mutex);
@@ -225,7 +226,7 @@ ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<b
                 shared.done += n;
                 report();
             },
-            password);
+            password, keys);
         findings[0] = CheckRuns(shared, reader);
     }
     // The others' last runs: the callbacks keep running meanwhile.

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "key_memo.h"
+
 namespace bv::zip {
 
 enum class ArchiveFault {
@@ -33,9 +35,12 @@ struct ArchiveCheck {
 
 // Reads `archivePath` whole on the calling thread. `cancelled` is polled between blocks (it
 // may also pump window messages); `progress` gets 0..100. Stops at the first fault.
-// Encrypted entries are read with `password`, and the code of every one is checked.
+// Encrypted entries are read with `password`, and the code of every one is checked; `keys`,
+// when given, holds keys already derived from that password (the backup that wrote the
+// archive kept them), so an entry whose salt is there costs no key derivation.
 ArchiveCheck VerifyArchive(const std::string& archivePath, const std::function<bool()>& cancelled = {},
-                           const std::function<void(int percent)>& progress = {}, std::string_view password = {});
+                           const std::function<void(int percent)>& progress = {}, std::string_view password = {},
+                           aes::KeyMemo* keys = nullptr);
 
 // What unpacking `archivePath` below `baseFolder` will write, from the sizes its directory
 // declares: every file entry, except, with `overwrite` off, those whose file is there already

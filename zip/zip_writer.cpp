@@ -255,9 +255,9 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // One AddFolder run: the shared queues and the three roles.
 class ArchiveJob {
 public:
-    ArchiveJob(JobControl& control, File& archive, int level, int workers, std::string_view password)
+    ArchiveJob(JobControl& control, File& archive, int level, int workers, std::string_view password, aes::KeyMemo* keys)
         : control_(control), archive_(archive), out_(archive), level_(level), workerCount_(workers),
-          maxInFlight_(static_cast<std::size_t>(4 * workers + 4)), password_(password) {}
+          maxInFlight_(static_cast<std::size_t>(4 * workers + 4)), password_(password), keys_(keys) {}
     ~ArchiveJob() { std::fill(password_.begin(), password_.end(), '\0'); }
 
     std::vector<SourceFile> files;
@@ -287,6 +287,7 @@ private:
     int workerCount_;
     std::size_t maxInFlight_;
     std::string password_;  // empty: the archive is not encrypted
+    aes::KeyMemo* keys_;    // where the entries' keys are kept for the check that follows, when given
 
     std::mutex mutex_;
     std::condition_variable workReady_, resultReady_, roomFree_;
@@ -444,7 +445,7 @@ void ArchiveJob::prepareSealing(Chunk& chunk) {
     if (!chunk.first) return;
     const std::size_t saltSize = aes::SaltSize(aes::kStrength256);
     if (!crypto::RandomBytes(chunk.salt, saltSize)) throw std::runtime_error("no random numbers from the system");
-    chunk.cipher = std::make_shared<aes::EntryCipher>(password_, chunk.salt, aes::kStrength256);
+    chunk.cipher = std::make_shared<aes::EntryCipher>(password_, chunk.salt, aes::kStrength256, keys_);
     if (!chunk.cipher->ok()) throw std::runtime_error("the system's cryptography is not available");
     if (!chunk.last) return;
     bool stored = files[chunk.file].store || level_ == 0 || chunk.storedWhole;
@@ -579,7 +580,8 @@ void ArchiveJob::run(const std::string& comment) {
 
 // Archives `listing` when given, else the tree below `folder` walked now.
 AddResult Archive(const std::string& folder, const FolderListing* listing, const std::string& archivePath, int level,
-                  const std::string& comment, const Callbacks& callbacks, int threads, std::string_view password) {
+                  const std::string& comment, const Callbacks& callbacks, int threads, std::string_view password,
+                  aes::KeyMemo* keys) {
     AddResult result;
     level = std::clamp(level, 0, 9);
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::min(16u, std::thread::hardware_concurrency())));
@@ -599,7 +601,7 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
             return;
         }
         created = true;
-        job = std::make_unique<ArchiveJob>(control, archive, level, threads, password);
+        job = std::make_unique<ArchiveJob>(control, archive, level, threads, password, keys);
         const std::string archiveName = BaseName(archivePath);
         std::uint64_t total = 0;
         auto take = [&](const WalkItem& item) {
@@ -665,13 +667,13 @@ AddResult Archive(const std::string& folder, const FolderListing* listing, const
 }  // namespace
 
 AddResult AddFolder(const std::string& folder, const std::string& archivePath, int level, const std::string& comment,
-                    const Callbacks& callbacks, int threads, std::string_view password) {
-    return Archive(folder, nullptr, archivePath, level, comment, callbacks, threads, password);
+                    const Callbacks& callbacks, int threads, std::string_view password, aes::KeyMemo* keys) {
+    return Archive(folder, nullptr, archivePath, level, comment, callbacks, threads, password, keys);
 }
 
 AddResult AddFolder(const FolderListing& listing, const std::string& archivePath, int level, const std::string& comment,
-                    const Callbacks& callbacks, int threads, std::string_view password) {
-    return Archive(listing.folder, &listing, archivePath, level, comment, callbacks, threads, password);
+                    const Callbacks& callbacks, int threads, std::string_view password, aes::KeyMemo* keys) {
+    return Archive(listing.folder, &listing, archivePath, level, comment, callbacks, threads, password, keys);
 }
 
 }  // namespace bv::zip

@@ -202,6 +202,42 @@ TEST(ZipAesTest, ATamperedByteRefusesItsEntryOnly) {
     }
 }
 
+// The check that follows a backup takes each entry's keys from the writing instead of deriving
+// them again, and still finds a changed byte; keys kept for one password open nothing for another.
+TEST(ZipAesTest, TheCheckAfterTheWritingTakesTheKeysItKept) {
+    ScratchFolder scratch;
+    auto files = SampleTree();
+    WriteTree(scratch, "src", files);
+    const std::string archive = scratch.utf8("set.zip");
+    aes::KeyMemo keys(kPassword);
+    AddResult added = AddFolder(scratch.utf8("src"), archive, 6, "", {}, 0, kPassword, &keys);
+    ASSERT_TRUE(added.ok) << added.error;
+    EXPECT_EQ(keys.found(), 0u);
+
+    ArchiveCheck check = VerifyArchive(archive, {}, {}, kPassword, &keys);
+    EXPECT_TRUE(check.sound) << check.detail;
+    EXPECT_EQ(check.entries, static_cast<int>(files.size()));
+    EXPECT_EQ(keys.found(), files.size());  // not one key derived a second time
+
+    for (const char* other : {"mauvais", ""}) {
+        SCOPED_TRACE(other);
+        ArchiveCheck refused = VerifyArchive(archive, {}, {}, other, &keys);
+        EXPECT_EQ(refused.fault, *other ? ArchiveFault::PasswordWrong : ArchiveFault::PasswordNeeded);
+    }
+    EXPECT_EQ(keys.found(), files.size());
+
+    Directory directory = ReadBack(archive);
+    auto it = std::find_if(directory.entries.begin(), directory.entries.end(), [](auto& e) { return e.name == "texte.txt"; });
+    ASSERT_NE(it, directory.entries.end());
+    std::string damaged = ReadFile(scratch.path("set.zip"));
+    const std::uint64_t middle = it->localOffset + 30 + it->name.size() + 9 + (4 + 7) + it->compressedSize / 2;
+    damaged[middle] = static_cast<char>(damaged[middle] ^ 0x01);
+    WriteFile(scratch.path("set.zip"), damaged);
+    ArchiveCheck found = VerifyArchive(archive, {}, {}, kPassword, &keys);
+    EXPECT_EQ(found.fault, ArchiveFault::EntryDamaged);
+    EXPECT_EQ(found.entry, "texte.txt");
+}
+
 TEST(ZipAesTest, ReadsEveryStrengthAndBothVersions) {
     ScratchFolder scratch;
     std::vector<AesEntry> entries;
