@@ -7,6 +7,8 @@
 //   backup+rb ... (the two together: a backup as the program runs it)
 //   restore plain=<s> encrypted=<s> ratio=<...>
 //   check plain=<s> encrypted=<s> ratio=<...> (a check on its own, deriving every key)
+//   floor <s>: the least encryption can add (its bytes through the AES and HMAC above, its key
+//         derivations), and each step's added time against it
 //   bound <step> plain=<s> + keys=1.2*<entries>*<ms>/<cores>=<s> + 10%=<s> -> <s> (encrypted <s>: within|over)
 // Each figure is the median of BV_BENCH_ROUNDS rounds (3), plain and encrypted taking turns.
 // Usage: crypt_bench <folder> <work folder> [level=9]
@@ -189,6 +191,18 @@ int main(int argc, char** argv) {
     line("backup+rb", plain.backup + plain.readBack, encrypted.backup + encrypted.readBack);
     line("restore", plain.restore, encrypted.restore);
     line("check", plain.check, encrypted.check);
+    // The least that encryption can add at the platform's speeds: every encrypted byte through
+    // AES and HMAC once, spread over every core, plus the key derivations.
+    const double floor = encrypted.bytes / 1e6 * (1 / speeds.aes + 1 / speeds.hmac) / cores +
+                         encrypted.entries * pbkdf2 / cores;
+    std::printf("floor     %.3f s: %ju bytes through AES and HMAC at the speeds above, and %d key derivations, on %u cores\n",
+                floor, encrypted.bytes, encrypted.entries, cores);
+    auto added = [&](const char* step, double a, double b) {
+        std::printf("added     %-9s %.3f s = floor x%.2f\n", step, b - a, floor > 0 ? (b - a) / floor : 0.0);
+    };
+    added("backup", plain.backup, encrypted.backup);
+    added("restore", plain.restore, encrypted.restore);
+    added("check", plain.check, encrypted.check);
     Bound("backup", plain.backup, encrypted.backup, plain.entries, pbkdf2, cores);
     Bound("backup+rb", plain.backup + plain.readBack, encrypted.backup + encrypted.readBack, plain.entries, pbkdf2, cores);
     Bound("restore", plain.restore, encrypted.restore, plain.entries, pbkdf2, cores);
