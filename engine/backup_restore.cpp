@@ -19,6 +19,7 @@
 #include "engine/create_backup.h"
 #include "engine/engine_msg.h"
 #include "engine/folder_tree.h"
+#include "engine/opened_export.h"
 #include "engine/recycle_bin.h"
 #include "engine/path_checks.h"
 #include "engine/private_file.h"
@@ -212,22 +213,10 @@ void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     if (!RootKeyOf(below)) return;
 
     // The export decides what is written: it must be one and hold only this key, before the
-    // key is deleted or anything imported.
-    std::string bytes;
-    bool sealed = false;
-    FileCheck check;
-    if (ReadExportBytes(exportPath, password_, bytes, sealed) == ExportRead::Read) check = CheckExportBytes(bytes, keyPath);
-    else check = CheckExportFile(exportPath, keyPath, password_);
-    if (!check.sound) return result_.Add(Kind::ExportUnsound, exportPath, check.foreignKey.empty() && sealed ? check.why : check.foreignKey);
-    // An export kept encrypted is imported from a copy in clear that only the user can read.
-    std::optional<PrivateTempFile> clear;
-    if (sealed) {
-        clear.emplace(ExtractFileName(exportPath));
-        if (!clear->ok() || ReplaceFileContents(clear->path(), bytes))
-            return result_.Add(Kind::ExportUnsound, exportPath, clear->why());
-    }
-    std::fill(bytes.begin(), bytes.end(), '\0');
-    const std::string importPath = sealed ? clear->path() : exportPath;
+    // key is deleted or anything imported. One kept encrypted is imported from a copy in clear
+    // that only the user can read.
+    const OpenedExport opened(exportPath, keyPath, password_);
+    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, exportPath, opened.problemDetail());
 
     if (options_.cleanKeys) {
         events_.Status(LoadMsg(IDS_STATUS_ERASING_KEY) + keyPath);
@@ -235,7 +224,7 @@ void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     }
     if ((!options_.overwriteKeys && CheckKeyExists(keyPath, false)) || events_.Cancelled()) return;
     events_.Status(LoadMsg(IDS_STATUS_RESTORING_KEY) + keyPath);
-    int code = ImportKeyFile(importPath);
+    int code = ImportKeyFile(opened.clearPath());
     if (code == kRunFailed) result_.Add(Kind::ToolNotStarted, keyPath);
     else if (code != 0) result_.Add(Kind::KeyImportFailed, keyPath, std::to_string(code));
 }

@@ -11,6 +11,7 @@
 #include "engine/backup_log.h"
 #include "engine/create_backup.h"
 #include "engine/engine_msg.h"
+#include "engine/opened_export.h"
 #include "engine/path_checks.h"
 #include "engine/crypt_msg.h"
 #include "engine/pick_msg.h"
@@ -78,7 +79,7 @@ public:
 
 private:
     std::string KeptBoth(const std::string& name, int attempt) const { return KeptBothName(name, word_, when_, attempt); }
-    bool CopyExport(const std::string& exportPath, const std::string& keyPath);
+    bool CopyExport(const std::string& clearPath, const std::string& exportPath, const std::string& keyPath);
 
     const PickedRestoreRequest& request_;
     const RunEvents& events_;
@@ -143,8 +144,9 @@ void PickedRestorer::Folder(const FolderPlan& plan) {
     result_.items.push_back(std::move(item));
 }
 
-// The export copied into the target under the key's last name, with the answer for a file there.
-bool PickedRestorer::CopyExport(const std::string& exportPath, const std::string& keyPath) {
+// The export in clear (`clearPath`: the export itself, or the clear copy of an encrypted one)
+// copied into the target under the key's last name, with the answer for a file there.
+bool PickedRestorer::CopyExport(const std::string& clearPath, const std::string& exportPath, const std::string& keyPath) {
     const std::string name = LastLevelOf(keyPath) + ".reg";
     std::string copy = WithTrailingSeparator(target_) + name;
     if (!ForceDirectories(target_)) {
@@ -166,7 +168,7 @@ bool PickedRestorer::CopyExport(const std::string& exportPath, const std::string
         }
     }
     const bool replace = request_.whenExists == WhenFileExists::Replace;
-    if (!CopyFileW(LongPathForm(exportPath).c_str(), LongPathForm(copy).c_str(), replace ? FALSE : TRUE)) {
+    if (!CopyFileW(LongPathForm(clearPath).c_str(), LongPathForm(copy).c_str(), replace ? FALSE : TRUE)) {
         result_.Add(Kind::EntryDamaged, copy, LoadMsg(IDS_PICK_ENTRY_NOT_WRITTEN));
         return false;
     }
@@ -183,11 +185,12 @@ bool PickedRestorer::CopyExport(const std::string& exportPath, const std::string
 void PickedRestorer::Key(const SetKey& key) {
     std::string below = key.keyPath;
     if (key.keyPath.empty() || !RootKeyOf(below)) return;
-    FileCheck check = CheckExportFile(key.exportPath, key.keyPath);
-    if (!check.sound) return result_.Add(Kind::ExportUnsound, key.exportPath, check.foreignKey);
+    // One kept encrypted is copied or imported from a copy in clear that only the user can read.
+    const OpenedExport opened(key.exportPath, key.keyPath, request_.password);
+    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, key.exportPath, opened.problemDetail());
     events_.Status(LoadMsg(IDS_PICK_STATUS_KEY) + key.keyPath);
     if (!target_.empty()) {
-        CopyExport(key.exportPath, key.keyPath);
+        CopyExport(opened.clearPath(), key.exportPath, key.keyPath);
         return;
     }
     // A key cannot stand twice: kept both or not replaced, one that exists is left as it is.
@@ -196,7 +199,7 @@ void PickedRestorer::Key(const SetKey& key) {
         return;
     }
     if (events_.Cancelled()) return;
-    int code = ImportKeyFile(key.exportPath);
+    int code = ImportKeyFile(opened.clearPath());
     if (code == kRunFailed) return result_.Add(Kind::ToolNotStarted, key.keyPath);
     if (code != 0) return result_.Add(Kind::KeyImportFailed, key.keyPath, std::to_string(code));
     log.push_back(FormatMsg(LoadMsg(IDS_PICK_LOG_KEY_IMPORTED), {key.keyPath}));

@@ -139,6 +139,42 @@ class EncryptionTest(e2e.CommandLineCase):
         self.assertEqual(code, 1, out)
         self.assertFalse(os.path.exists(os.path.join(folder, "journal.txt")))
 
+    def test_picked_restore_of_an_encrypted_set_gives_its_key_back(self):
+        """/restore /to copies a key's export in clear into the folder asked for; /restore /only
+        imports the key from a copy in clear that does not outlive the run."""
+        work = self.work("picked")
+        folder = os.path.join(work, "dossier")
+        e2e.write_file(os.path.join(folder, "note.txt"), FILE_MARK)
+        self.wine("reg", "delete", KEY, "/f")
+        self.assertEqual(self.wine("reg", "add", KEY, "/v", "Jeton", "/d", VALUE_MARK, "/f").returncode, 0)
+        dest = os.path.join(work, "dest")
+        settings = os.path.join(work, "s.ini")
+        e2e.settings_file(settings, [e2e.windows_path(folder)], [KEY], name="Choisi", dest=e2e.windows_path(dest))
+        right = self.password_file(work, "bon.txt", PASSWORD + "\n")
+        code, out = self.run_program("/backup", "/settings", e2e.windows_path(settings), "/passwordfile", right, "/quiet")
+        self.assertEqual(code, 0, out)
+        index = os.path.join(dest, [f for f in os.listdir(dest) if f.endswith(".ini")][0])
+
+        elsewhere = os.path.join(work, "ailleurs")
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/to", e2e.windows_path(elsewhere),
+                                     "/passwordfile", right, "/quiet")
+        self.assertEqual(code, 0, out)
+        with open(os.path.join(elsewhere, "dossier", "note.txt"), "rb") as f:
+            self.assertEqual(f.read(), FILE_MARK)
+        with open(os.path.join(elsewhere, "Réglages.reg"), "rb") as f:
+            copied = f.read()
+        self.assertTrue(copied.startswith(b"\xff\xfe" + "Windows Registry Editor".encode("utf-16-le")), copied[:64])
+        self.assertIn(VALUE_MARK.encode("utf-16-le"), copied)
+
+        self.wine("reg", "delete", KEY, "/f")
+        code, out = self.run_program("/restore", e2e.windows_path(index), "/only", KEY, "/passwordfile", right, "/quiet")
+        self.assertEqual(code, 0, out)
+        self.assertEqual(self.session.reg_values(KEY), {"Jeton": VALUE_MARK})
+        temp = self.session.unix_path(r"C:\users\%s\Temp" % os.environ.get("USER", "root"))
+        if os.path.isdir(temp):
+            self.assertEqual(self.marks_in(temp), [])
+        self.assertEqual(self.marks_in(dest), [])
+
 
 if __name__ == "__main__":
     unittest.main()

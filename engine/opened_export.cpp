@@ -1,0 +1,30 @@
+#include "engine/opened_export.h"
+
+#include <algorithm>
+
+#include "base/file_io.h"
+#include "base/path_text.h"
+#include "engine/sealed_export.h"
+
+namespace bv {
+
+OpenedExport::OpenedExport(const std::string& exportPath, const std::string& keyPath, std::string_view password) {
+    std::string bytes;
+    if (ReadExportBytes(exportPath, password, bytes, sealed_) == ExportRead::Read) check_ = CheckExportBytes(bytes, keyPath);
+    else check_ = CheckExportFile(exportPath, keyPath, password);
+    if (check_.sound && sealed_) {
+        clear_.emplace(ExtractFileName(exportPath));
+        if (!clear_->ok() || ReplaceFileContents(clear_->path(), bytes)) {
+            check_.sound = false;
+            check_.why = clear_->why();
+        }
+    }
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    clearPath_ = sealed_ && clear_ ? clear_->path() : exportPath;
+}
+
+std::string OpenedExport::problemDetail() const {
+    return check_.foreignKey.empty() && sealed_ ? check_.why : check_.foreignKey;
+}
+
+}  // namespace bv
