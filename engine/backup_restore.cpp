@@ -216,7 +216,7 @@ void Restorer::Key(const std::string& exportPath, const std::string& keyPath) {
     // key is deleted or anything imported. One kept encrypted is imported from a copy in clear
     // that only the user can read.
     const OpenedExport opened(exportPath, keyPath, password_);
-    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, exportPath, opened.problemDetail());
+    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, exportPath, opened.foreignKey());
 
     if (options_.cleanKeys) {
         events_.Status(LoadMsg(IDS_STATUS_ERASING_KEY) + keyPath);

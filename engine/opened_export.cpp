@@ -10,21 +10,15 @@ namespace bv {
 
 OpenedExport::OpenedExport(const std::string& exportPath, const std::string& keyPath, std::string_view password) {
     std::string bytes;
-    if (ReadExportBytes(exportPath, password, bytes, sealed_) == ExportRead::Read) check_ = CheckExportBytes(bytes, keyPath);
+    bool sealed = false;
+    if (ReadExportBytes(exportPath, password, bytes, sealed) == ExportRead::Read) check_ = CheckExportBytes(bytes, keyPath);
     else check_ = CheckExportFile(exportPath, keyPath, password);
-    if (check_.sound && sealed_) {
+    if (check_.sound && sealed) {
         clear_.emplace(ExtractFileName(exportPath));
-        if (!clear_->ok() || ReplaceFileContents(clear_->path(), bytes)) {
-            check_.sound = false;
-            check_.why = clear_->why();
-        }
+        if (!clear_->ok() || ReplaceFileContents(clear_->path(), bytes)) check_.sound = false;
     }
     std::fill(bytes.begin(), bytes.end(), '\0');
-    clearPath_ = sealed_ && clear_ ? clear_->path() : exportPath;
-}
-
-std::string OpenedExport::problemDetail() const {
-    return check_.foreignKey.empty() && sealed_ ? check_.why : check_.foreignKey;
+    clearPath_ = clear_ ? clear_->path() : exportPath;
 }
 
 }  // namespace bv

@@ -20,15 +20,14 @@ public:
 
     // Sound: the export in clear is at clearPath() and holds only its key.
     bool sound() const { return check_.sound; }
-    // What an unsound export's problem names: the foreign key it holds, or why an encrypted
-    // one could not be opened; empty for one that is missing, unreadable or malformed.
-    std::string problemDetail() const;
+    // The first key an unsound export names that is not its own; empty for one that is
+    // missing, unreadable, damaged or malformed (an encrypted one that does not open included).
+    const std::string& foreignKey() const { return check_.foreignKey; }
     // The export in clear: the export itself, or the private copy of an encrypted one.
     const std::string& clearPath() const { return clearPath_; }
 
 private:
     FileCheck check_;
-    bool sealed_ = false;
     std::optional<PrivateTempFile> clear_;
     std::string clearPath_;
 };

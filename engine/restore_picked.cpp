@@ -187,7 +187,7 @@ void PickedRestorer::Key(const SetKey& key) {
     if (key.keyPath.empty() || !RootKeyOf(below)) return;
     // One kept encrypted is copied or imported from a copy in clear that only the user can read.
     const OpenedExport opened(key.exportPath, key.keyPath, request_.password);
-    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, key.exportPath, opened.problemDetail());
+    if (!opened.sound()) return result_.Add(Kind::ExportUnsound, key.exportPath, opened.foreignKey());
     events_.Status(LoadMsg(IDS_PICK_STATUS_KEY) + key.keyPath);
     if (!target_.empty()) {
         CopyExport(opened.clearPath(), key.exportPath, key.keyPath);

@@ -42,7 +42,7 @@ struct PickedRestoreRequest {
 //   FolderNotMade       folder / archive path
 //   EntryDamaged        the entry's saved path / why (refused, damaged, unsupported, not written)
 //   FileSkipped         the entry's saved path (with Replace: the file could not be replaced)
-//   ExportUnsound       export path / the foreign key, if any
+//   ExportUnsound       export path / the foreign key, if any (one that does not open: none)
 //   KeyImportFailed, ToolNotStarted   key path
 // `items` gets one line per folder restored (source, file: where it went, files: how many
 // written) and per key (file: the export's copy when copied). When the set has a log, the

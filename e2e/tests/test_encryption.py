@@ -175,6 +175,18 @@ class EncryptionTest(e2e.CommandLineCase):
             self.assertEqual(self.marks_in(temp), [])
         self.assertEqual(self.marks_in(dest), [])
 
+        # A byte changed inside the encrypted export: said as an export that cannot be read,
+        # never as one that writes another key, and the key is left as it is.
+        export = index[:-4] + "0.reg"
+        e2e.flip_inside_data(export, os.path.basename(export))
+        self.assertEqual(self.wine("reg", "add", KEY, "/v", "Jeton", "/d", "ancienne", "/f").returncode, 0)
+        for how in (("/overwritekeys",), ("/only", KEY, "/ifexists", "replace")):
+            code, out = self.run_program("/restore", e2e.windows_path(index), *how, "/passwordfile", right, "/quiet")
+            self.assertEqual(code, 1, (how, out))
+            self.assertIn("export du registre introuvable, illisible ou mal formé", out)
+            self.assertNotIn("autre clef", out)
+            self.assertEqual(self.session.reg_values(KEY), {"Jeton": "ancienne"})
+
 
 if __name__ == "__main__":
     unittest.main()
