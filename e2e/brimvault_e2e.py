@@ -790,13 +790,20 @@ class Session:
     def run_program(self, exe, *args, timeout=300):
         """Runs a program of the prefix with arguments, as a script would; (exit code, output with
         LF line ends). Output goes to a file, not a pipe: a Wine service started on the way would
-        keep a pipe open."""
+        keep a pipe open. A failed run that printed nothing gives what Wine wrote to its error
+        stream instead, so that a test's failure says why."""
         output = os.path.join(self.work_dir, "output.txt")
-        with open(output, "wb") as f:
+        errors = os.path.join(self.work_dir, "errors.txt")
+        with open(output, "wb") as f, open(errors, "wb") as e:
             result = subprocess.run(["wine", exe, *args], env=self.env, stdin=subprocess.DEVNULL, stdout=f,
-                                    stderr=subprocess.DEVNULL, timeout=timeout, cwd=os.path.dirname(exe))
+                                    stderr=e, timeout=timeout, cwd=os.path.dirname(exe))
         with open(output, "rb") as f:
-            return result.returncode, f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+            text = f.read().decode("utf-8", errors="replace").replace("\r\n", "\n")
+        if not text and result.returncode != 0:
+            # Nothing from the program itself: what Wine said instead, for the failure's message.
+            with open(errors, "rb") as e:
+                text = e.read().decode("utf-8", errors="replace")
+        return result.returncode, text
 
     def unix_path(self, windows_path):
         """The Unix path of a Windows path of the prefix. A drive path is followed through the
