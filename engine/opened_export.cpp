@@ -5,20 +5,25 @@
 #include "base/file_io.h"
 #include "base/path_text.h"
 #include "engine/sealed_export.h"
+#include "engine/set_checks.h"
 
 namespace bv {
 
 OpenedExport::OpenedExport(const std::string& exportPath, const std::string& keyPath, std::string_view password) {
+    clearPath_ = exportPath;
     std::string bytes;
     bool sealed = false;
-    if (ReadExportBytes(exportPath, password, bytes, sealed) == ExportRead::Read) check_ = CheckExportBytes(bytes, keyPath);
-    else check_ = CheckExportFile(exportPath, keyPath, password);
-    if (check_.sound && sealed) {
+    if (ReadExportBytes(exportPath, password, bytes, sealed) == ExportRead::Read) {
+        const FileCheck check = CheckExportBytes(bytes, keyPath);
+        foreignKey_ = check.foreignKey;
+        sound_ = check.sound;
+    }
+    if (sound_ && sealed) {
         clear_.emplace(ExtractFileName(exportPath));
-        if (!clear_->ok() || ReplaceFileContents(clear_->path(), bytes)) check_.sound = false;
+        sound_ = clear_->ok() && !ReplaceFileContents(clear_->path(), bytes);
+        clearPath_ = clear_->path();
     }
     std::fill(bytes.begin(), bytes.end(), '\0');
-    clearPath_ = clear_ ? clear_->path() : exportPath;
 }
 
 }  // namespace bv

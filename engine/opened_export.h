@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "engine/private_file.h"
-#include "engine/set_checks.h"
 
 namespace bv {
 
@@ -19,15 +18,16 @@ public:
     OpenedExport& operator=(const OpenedExport&) = delete;
 
     // Sound: the export in clear is at clearPath() and holds only its key.
-    bool sound() const { return check_.sound; }
+    bool sound() const { return sound_; }
     // The first key an unsound export names that is not its own; empty for one that is
     // missing, unreadable, damaged or malformed (an encrypted one that does not open included).
-    const std::string& foreignKey() const { return check_.foreignKey; }
+    const std::string& foreignKey() const { return foreignKey_; }
     // The export in clear: the export itself, or the private copy of an encrypted one.
     const std::string& clearPath() const { return clearPath_; }
 
 private:
-    FileCheck check_;
+    bool sound_ = false;
+    std::string foreignKey_;
     std::optional<PrivateTempFile> clear_;
     std::string clearPath_;
 };

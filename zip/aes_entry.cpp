@@ -17,11 +17,21 @@ EntryCipher::EntryCipher(std::string_view password, const unsigned char* salt, i
     std::memcpy(check_, keys + 2 * keySize, kCheckSize);
     counter_.emplace(keys, keySize);
     mac_.emplace(keys + keySize, keySize);
+    std::memcpy(macKey_, keys + keySize, keySize);
+    macKeySize_ = keySize;
     std::memset(keys, 0, sizeof keys);
     if (!counter_->ok() || !mac_->ok()) {
         counter_.reset();
         mac_.reset();
     }
+}
+
+EntryCipher::~EntryCipher() { std::memset(macKey_, 0, sizeof macKey_); }
+
+bool EntryCipher::restartCode() {
+    if (!ok()) return false;
+    mac_.emplace(macKey_, macKeySize_);
+    return mac_->ok();
 }
 
 bool EntryCipher::seal(unsigned char* data, std::size_t size) {

@@ -19,6 +19,7 @@ public:
     // With a `memo` that serves this password, keys kept there for the salt are taken instead,
     // and keys derived here are kept there.
     EntryCipher(std::string_view password, const unsigned char* salt, int strength, KeyMemo* memo = nullptr);
+    ~EntryCipher();
     EntryCipher(const EntryCipher&) = delete;
     EntryCipher& operator=(const EntryCipher&) = delete;
 
@@ -34,10 +35,14 @@ public:
     bool decrypt(unsigned char* data, std::size_t size);
     // The 10-byte code of all the encrypted bytes so far; it ends the code (decrypt still works).
     bool code(unsigned char (&out)[kCodeSize]);
+    // Begins the code anew, for a second pass over the same encrypted bytes.
+    bool restartCode();
 
 private:
     std::optional<crypto::CounterMode> counter_;
     std::optional<crypto::HmacSha1> mac_;
+    unsigned char macKey_[32] = {};  // the authentication key, for restartCode
+    std::size_t macKeySize_ = 0;
     unsigned char check_[kCheckSize] = {};
 };
 

@@ -109,7 +109,6 @@ EntryData EntryDecoder::decodeAes(std::uint64_t offset, const DirectoryEntry& en
     // Used once: the next entry, or this one read again, derives its keys anew.
     preparedAt_ = ~std::uint64_t{0};
     aes::EntryCipher& cipher = *cipher_;
-    const unsigned char* head = head_;
     const std::size_t saltSize = aes::SaltSize(field.strength);
     advance_(saltSize + aes::kCheckSize);
 
@@ -141,16 +140,16 @@ EntryData EntryDecoder::decodeAes(std::uint64_t offset, const DirectoryEntry& en
     }
 
     if (codeFirst) {
-        // A first pass over the encrypted bytes for the code alone.
-        aes::EntryCipher checker(password_, head, field.strength, keys_);
+        // A first pass over the encrypted bytes for the code alone; the second pass, which
+        // decrypts, counts the code again with the same keys.
         Source read = archiveSource(dataOffset, false);
         for (std::uint64_t left = dataSize; left > 0;) {
             if (stopping_()) return EntryData::Cancelled;
             std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, input_.size()));
-            if (!read(input_.data(), n) || !checker.authenticate(input_.data(), n)) return EntryData::Damaged;
+            if (!read(input_.data(), n) || !cipher.authenticate(input_.data(), n)) return EntryData::Damaged;
             left -= n;
         }
-        if (!codeRight(checker)) return EntryData::Damaged;
+        if (!codeRight(cipher) || !cipher.restartCode()) return EntryData::Damaged;
     }
     Source archive = archiveSource(dataOffset, true);
     Source opened = [&](unsigned char* out, std::size_t size) {
